@@ -1,0 +1,70 @@
+#include "platform/calls.h"
+
+#include "platform/debugoutput.h"
+#include "platform/moduleinfo.h"
+#include "platform/privilege.h"
+#include "platform/process.h"
+#include "platform/systemclock.h"
+
+namespace platform {
+
+namespace {
+
+Calls &backendCalls()
+{
+    static Calls backend;
+    return backend;
+}
+
+Calls *g_current = nullptr;
+
+} // namespace
+
+Calls::~Calls() = default;
+
+bool Calls::startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
+{
+    return native::startProcess(commandLine, workingDirectory);
+}
+
+void Calls::writeDebugOutput(const std::u16string &text)
+{
+    native::writeDebugOutput(text);
+}
+
+std::u16string Calls::executablePath(std::size_t capacity)
+{
+    return native::executablePath(capacity);
+}
+
+std::u16string Calls::systemDirectory(std::size_t capacity)
+{
+    return native::systemDirectory(capacity);
+}
+
+bool Calls::setProcessPrivilege(const std::u16string &name, bool enable)
+{
+    return native::setProcessPrivilege(name, enable);
+}
+
+bool Calls::setSystemClock(std::int64_t msecsSinceEpoch)
+{
+    return native::setSystemClock(msecsSinceEpoch);
+}
+
+Calls &calls()
+{
+    return g_current ? *g_current : backendCalls();
+}
+
+ScopedCalls::ScopedCalls(Calls &replacement) : m_previous(g_current)
+{
+    g_current = &replacement;
+}
+
+ScopedCalls::~ScopedCalls()
+{
+    g_current = m_previous;
+}
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform::native {
+
+// Full path of the running process's executable file (not of this module), cut to capacity - 1
+// code units as a buffer of capacity units would cut it; empty when it cannot be obtained.
+std::u16string executablePath(std::size_t capacity);
+
+// The system directory, cut like executablePath; empty when it cannot be obtained.
+// Windows: GetSystemDirectoryW. Linux: the value of PHOTOPLUGIN_SYSTEM_DIR when set and not
+// empty, otherwise the directory "photoplugin" in the library directory of the tree (build or
+// installed) that holds the binary containing this code.
+std::u16string systemDirectory(std::size_t capacity);
+
+} // namespace platform::native

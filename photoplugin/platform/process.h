@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace platform::native {
+
+// Starts the program named by the first argument of commandLine (split by the Windows rules; the
+// path is used as it is, no search of PATH) in workingDirectory (empty: the caller's), without a
+// window, with the caller's environment and no inherited handles beyond standard input, output
+// and error. The child is independent: the caller never waits for it and it leaves no zombie.
+// Returns true once the program runs, false when it could not be started (missing, not
+// executable, bad working directory); the failure is known before the call returns.
+bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory);
+
+} // namespace platform::native

@@ -1,0 +1,29 @@
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace platform::native {
+
+bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
+{
+    STARTUPINFOW startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info;
+    ZeroMemory(&info, sizeof info);
+    // CreateProcessW may write into the command line, so it gets a modifiable copy.
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    const wchar_t *directory =
+        workingDirectory.empty() ? nullptr : reinterpret_cast<LPCWSTR>(workingDirectory.c_str());
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        directory, &startup, &info))
+        return false;
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    return true;
+}
+
+} // namespace platform::native

@@ -1,0 +1,1 @@
+// Placeholder until the subsystem has sources of its own.

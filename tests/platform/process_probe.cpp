@@ -1,0 +1,37 @@
+// Started by the process tests: records its arguments, working directory and open descriptors
+// in the file named by PROBE_RECORD, one item a line.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    const char *record = std::getenv("PROBE_RECORD");
+    if (!record)
+        return 2;
+    const std::string temporary = std::string(record) + ".part";
+    FILE *out = std::fopen(temporary.c_str(), "w");
+    if (!out)
+        return 3;
+    for (int i = 0; i < argc; ++i)
+        std::fprintf(out, "arg=%s\n", argv[i]);
+    char directory[4096];
+    if (getcwd(directory, sizeof directory))
+        std::fprintf(out, "cwd=%s\n", directory);
+    if (DIR *fds = opendir("/proc/self/fd")) {
+        const int own = dirfd(fds);
+        while (const dirent *entry = readdir(fds)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && std::atoi(name.c_str()) != own &&
+                std::atoi(name.c_str()) != fileno(out))
+                std::fprintf(out, "fd=%s\n", name.c_str());
+        }
+        closedir(fds);
+    }
+    std::fclose(out);
+    std::rename(temporary.c_str(), record); // the test waits for the finished record
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// One subcommand: its name, a one-line synopsis for --help, and the routine that runs it with
+// the arguments after the name. The routine returns the exit status (2 for a usage error, after
+// printing what was wrong).
+struct Command
+{
+    const char *name;
+    const char *synopsis;
+    int (*run)(const std::vector<std::string> &arguments);
+};
+
+// Every subcommand, in the order --help lists them.
+const std::vector<Command> &commands();
+
+// Prints "photoplugin-tool: MESSAGE" and the synopsis of the named command; returns 2.
+int usageError(const char *command, const std::string &message);
+
+} // namespace tool
