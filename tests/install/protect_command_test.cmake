@@ -1,6 +1,6 @@
 # photoplugin-tool protect and unprotect: a round trip under the build's key, and an empty line
 # for a text that does not decode. Run with -DTOOL=path-of-photoplugin-tool.
-set(_plain "Gr\u00f6\u00dfe x/y")
+set(_plain "Größe x/y")
 execute_process(COMMAND ${TOOL} protect "${_plain}" OUTPUT_VARIABLE _form RESULT_VARIABLE _rc)
 string(REGEX REPLACE "\n$" "" _form "${_form}")
 if(NOT _rc EQUAL 0 OR NOT _form MATCHES "^[A-Za-z0-9_-]+\\.*$")
