@@ -133,7 +133,7 @@ KAesCipher::~KAesCipher()
 
 void KAesCipher::setKey(const std::uint8_t *key, std::uint32_t length)
 {
-    secureWipe(m_key, sizeof m_key);
+    std::memset(m_key, 0, sizeof m_key);
     m_keyLength = 0;
     if (key && (length == 16 || length == 32)) {
         std::memcpy(m_key, key, length);
@@ -145,28 +145,53 @@ void KAesCipher::expandKey(KeySchedule &schedule) const
 {
     if (m_keyLength != 16 && m_keyLength != 32)
         return;
+    expandEncryptionKeys(schedule);
+    deriveDecryptionKeys(schedule);
+}
+
+void KAesCipher::expandEncryptionKeys(KeySchedule &schedule) const
+{
     const unsigned keyWords = m_keyLength / 4;
-    const unsigned rounds = keyWords + 6;
-    const unsigned words = 4 * (rounds + 1);
+    const unsigned words = 4 * (keyWords + 7);
     schedule[0] = BlockSize;
     schedule[1] = words;
 
     std::uint32_t *w = schedule.data() + 2;
     for (unsigned i = 0; i < keyWords; ++i)
         w[i] = loadWord(m_key + 4 * i);
-    for (unsigned i = keyWords; i < words; ++i) {
-        std::uint32_t temp = w[i - 1];
-        if (i % keyWords == 0)
-            temp = subWord(temp << 8 | temp >> 24) ^
-                   std::uint32_t(aes::tables.roundConstants[i / keyWords - 1]) << 24;
-        else if (keyWords > 6 && i % keyWords == 4)
-            temp = subWord(temp);
-        w[i] = w[i - keyWords] ^ temp;
+    // Four words at a time: the first of every keyWords takes RotWord, SubWord and the round
+    // constant; with a 32-byte key the fifth takes SubWord as well.
+    const std::uint8_t *roundConstant = aes::tables.roundConstants.data();
+    const std::uint32_t *const end = w + words;
+    std::uint32_t *next = w + keyWords;
+    const int back = -int(keyWords);
+    for (;;) {
+        const std::uint32_t last = next[-1];
+        next[0] =
+            next[back] ^ subWord(last << 8 | last >> 24) ^ std::uint32_t(*roundConstant++) << 24;
+        next[1] = next[back + 1] ^ next[0];
+        next[2] = next[back + 2] ^ next[1];
+        next[3] = next[back + 3] ^ next[2];
+        next += 4;
+        if (next == end)
+            break;
+        if (keyWords == 8) {
+            next[0] = next[-8] ^ subWord(next[-1]);
+            next[1] = next[-7] ^ next[0];
+            next[2] = next[-6] ^ next[1];
+            next[3] = next[-5] ^ next[2];
+            next += 4;
+        }
     }
+}
 
-    // Decryption keys: the round keys from the last round to the first, the inner ones through
-    // InvMixColumns.
-    std::uint32_t *d = w + words;
+void KAesCipher::deriveDecryptionKeys(KeySchedule &schedule) const
+{
+    // The round keys from the last round to the first, the inner ones through InvMixColumns.
+    const unsigned words = schedule[1];
+    const unsigned rounds = words / 4 - 1;
+    const std::uint32_t *w = schedule.data() + 2;
+    std::uint32_t *d = schedule.data() + 2 + words;
     for (unsigned round = 0; round <= rounds; ++round) {
         const std::uint32_t *source = w + 4 * (rounds - round);
         const bool outer = round == 0 || round == rounds;
@@ -184,8 +209,11 @@ bool KAesCipher::cryptBlocks(int direction, const std::uint8_t *input, std::uint
     if (blocks == 0)
         return true;
 
-    KeySchedule schedule{};
-    expandKey(schedule);
+    // Only decryption needs the decryption keys.
+    KeySchedule schedule;
+    expandEncryptionKeys(schedule);
+    if (direction != Encrypt)
+        deriveDecryptionKeys(schedule);
     const unsigned words = schedule[1];
     const unsigned rounds = words / 4 - 1;
     const std::uint32_t *encryptionKeys = schedule.data() + 2;

@@ -51,6 +51,11 @@ public:
                               std::size_t length) const;
 
 private:
+    // The block size, the word count and the encryption round keys; the rest is left as it is.
+    void expandEncryptionKeys(KeySchedule &schedule) const;
+    // The decryption round keys, from the encryption round keys already in the schedule.
+    void deriveDecryptionKeys(KeySchedule &schedule) const;
+
     std::uint32_t m_keyLength = 0;
     std::uint8_t m_key[32] = {};
 };

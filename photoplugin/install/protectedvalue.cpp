@@ -20,33 +20,34 @@ void setKey(KAesCipher &cipher, std::string_view key)
         cipher.setKey(reinterpret_cast<const std::uint8_t *>(key.data()), KeySize);
 }
 
+// A map of every byte value, identity but for three characters.
+struct CharacterMap
+{
+    char to[256];
+};
+
+constexpr CharacterMap exchange(const char *from, const char *to)
+{
+    CharacterMap map{};
+    for (int c = 0; c < 256; ++c)
+        map.to[c] = char(c);
+    for (int i = 0; i < 3; ++i)
+        map.to[static_cast<unsigned char>(from[i])] = to[i];
+    return map;
+}
+
 // The protected form writes "+", "/" and "=" as "_", "-" and ".".
+constexpr CharacterMap ToProtected = exchange("+/=", "_-.");
+constexpr CharacterMap ToStandard = exchange("_-.", "+/=");
+
 char toProtected(char c)
 {
-    switch (c) {
-    case '+':
-        return '_';
-    case '/':
-        return '-';
-    case '=':
-        return '.';
-    default:
-        return c;
-    }
+    return ToProtected.to[static_cast<unsigned char>(c)];
 }
 
 char toStandard(char c)
 {
-    switch (c) {
-    case '_':
-        return '+';
-    case '-':
-        return '/';
-    case '.':
-        return '=';
-    default:
-        return c;
-    }
+    return ToStandard.to[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -89,14 +90,13 @@ std::string decodeProtectedValue(std::string_view protectedForm, std::string_vie
     std::string text(form.size(), '\0');
     std::transform(form.begin(), form.end(), text.begin(), toStandard);
 
-    std::vector<std::uint8_t> decoded(text.size());
-    const std::size_t length = base64Decode(text.data(), decoded.data(), text.size());
+    // One buffer for the decoded and then, decrypted in place, the plain bytes; the text is
+    // longer than what it decodes to.
+    std::vector<std::uint8_t> plain(text.size());
+    const std::size_t length = base64Decode(text.data(), plain.data(), text.size());
     if (length == 0 || length % BlockSize != 0)
         return {};
-
-    // One byte more than the data, zero, so the plain bytes are always followed by a zero.
-    std::vector<std::uint8_t> plain(length + 1);
-    if (!cipher.cryptBlocks(KAesCipher::Decrypt, decoded.data(), plain.data(), length))
+    if (!cipher.cryptBlocks(KAesCipher::Decrypt, plain.data(), plain.data(), length))
         return {};
 
     // The last byte tells how many bytes to drop. As many as the data holds leaves nothing;
@@ -105,6 +105,7 @@ std::string decodeProtectedValue(std::string_view protectedForm, std::string_vie
     const std::size_t drop = plain[length - 1];
     if (drop >= length)
         return {};
+    // The value ends early at a zero byte.
     const auto *begin = reinterpret_cast<const char *>(plain.data());
     const std::size_t end = length - drop;
     return std::string(begin, std::find(begin, begin + end, '\0'));
