@@ -1,3 +1,16 @@
 // The module's static initialisers, in the order the module's start-up needs them. The
 // module has no initialisation call of its own: everything starts here while the module loads,
 // and static destruction undoes it in reverse order when it is unloaded.
+#include "install/configcipherkey.h"
+
+namespace {
+
+// Builds the configuration cipher key while the module loads and wipes it when it unloads.
+struct ConfigCipherKeyLifetime
+{
+    ConfigCipherKeyLifetime() { buildConfigCipherKey(); }
+    ~ConfigCipherKeyLifetime() { releaseConfigCipherKey(); }
+};
+const ConfigCipherKeyLifetime s_configCipherKey;
+
+} // namespace

@@ -3,10 +3,14 @@
 namespace tool {
 
 // Each subcommand's routine lives in its own file.
+int runProtect(const std::vector<std::string> &arguments);
+int runUnprotect(const std::vector<std::string> &arguments);
 
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> list = {
+        {"protect", "protect TEXT  print the protected form of TEXT (UTF-8)", runProtect},
+        {"unprotect", "unprotect TEXT  print the plain text of a protected form", runUnprotect},
     };
     return list;
 }
