@@ -1,4 +1,5 @@
 #include "command.h"
+#include "cmd_ntp.h"
 
 namespace tool {
 
@@ -7,6 +8,7 @@ namespace tool {
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> list = {
+        {"ntp", "ntp HOST [PORT] [--retries N] [--interval MS]", runNtp},
     };
     return list;
 }
