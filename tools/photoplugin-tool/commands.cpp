@@ -1,5 +1,5 @@
-#include "command.h"
 #include "cmd_ntp.h"
+#include "command.h"
 
 namespace tool {
 
