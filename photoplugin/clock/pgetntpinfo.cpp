@@ -28,15 +28,14 @@ quint32 getBigEndian32(const char *at)
 // dispersion 1.0 s, and the transmit time in whole seconds; every other byte zero.
 QByteArray buildRequest(quint32 transmitSeconds)
 {
-    QByteArray request(requestSize, '\0');
-    char *bytes = request.data();
+    char bytes[requestSize] = {};
     bytes[0] = 0x1B;
     bytes[2] = 4;
     bytes[3] = char(0xFA);
     putBigEndian32(bytes + 4, 0x00010000);
     putBigEndian32(bytes + 8, 0x00010000);
     putBigEndian32(bytes + 40, transmitSeconds);
-    return request;
+    return QByteArray(bytes, requestSize);
 }
 
 } // namespace
