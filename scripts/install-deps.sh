@@ -9,6 +9,7 @@ native_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev
     python3
+    chrony tzdata
 )
 windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386)
 
@@ -35,6 +36,13 @@ wanted=$(echo $wanted)
 if [ -n "$wanted" ] || [ "${updated:-1}" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
+    if [[ " $wanted " == *" chrony "* ]] && [ ! -e /usr/sbin/policy-rc.d ]; then
+        # The tests run chronyd themselves; the package's service would set the clock, so it
+        # is not started while installing.
+        printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d
+        chmod 755 /usr/sbin/policy-rc.d
+        trap 'rm -f /usr/sbin/policy-rc.d' EXIT
+    fi
     if [ -n "$wanted" ]; then
         echo "installing: $wanted"
         apt-get install -y -qq --no-install-recommends $wanted >/dev/null

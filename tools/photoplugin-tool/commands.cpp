@@ -1,3 +1,4 @@
+#include "cmd_ntp.h"
 #include "command.h"
 
 namespace tool {
@@ -11,6 +12,7 @@ const std::vector<Command> &commands()
     static const std::vector<Command> list = {
         {"protect", "protect TEXT  print the protected form of TEXT (UTF-8)", runProtect},
         {"unprotect", "unprotect TEXT  print the plain text of a protected form", runUnprotect},
+        {"ntp", "ntp HOST [PORT] [--retries N] [--interval MS]", runNtp},
     };
     return list;
 }
