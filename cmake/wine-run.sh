@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Runs a Windows test program under wine in a prefix kept inside the build tree (created on first
-# use, a 64-bit prefix so that 32-bit programs see what they see on 64-bit Windows).
+# Runs a Windows program under wine in a prefix of the build tree:
+#   wine-run.sh PREFIX PROGRAM [ARGUMENT...]
+# The prefix is a 64-bit one, so that a 32-bit program sees what it sees on 64-bit Windows: a
+# WOW64 system directory and the 32-bit view of the registry. It is created on first use, once:
+# concurrent callers (CTest running tests in parallel) wait on a lock, and a marker written last
+# tells a finished prefix from one whose creation was cut short. No window or dialog appears:
+# wine gets no display, the Mono and Gecko installers are off, and so is the crash dialog.
 set -euo pipefail
-build_dir=${PHOTOPLUGIN_WINE_BUILD_DIR:-$PWD}
-while [ ! -f "$build_dir/CMakeCache.txt" ] && [ "$build_dir" != / ]; do
-    build_dir=$(dirname "$build_dir")
-done
-export WINEPREFIX=${WINEPREFIX:-$build_dir/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
+if [ $# -lt 2 ]; then
+    echo "usage: $0 PREFIX PROGRAM [ARGUMENT...]" >&2
+    exit 2
+fi
+export WINEPREFIX=$1
+shift
 export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+unset DISPLAY WAYLAND_DISPLAY
+
+ready=$WINEPREFIX/.created
+if [ ! -f "$ready" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
     (
         flock 9
-        [ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1; wineserver -w; }
-    ) 9>"$build_dir/wineprefix.lock"
+        if [ ! -f "$ready" ]; then
+            wineboot --init >/dev/null 2>&1
+            wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+                >/dev/null 2>&1
+            wineserver -w
+            touch "$ready"
+        fi
+    ) 9>"$WINEPREFIX.lock"
 fi
 exec wine "$@"

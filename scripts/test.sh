@@ -3,7 +3,7 @@
 # the Windows build of the Qt-free code under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${PHOTOPLUGIN_JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
 

@@ -9,7 +9,8 @@ namespace platform::native {
 // code units as a buffer of capacity units would cut it; empty when it cannot be obtained.
 std::u16string executablePath(std::size_t capacity);
 
-// The system directory, cut like executablePath; empty when it cannot be obtained.
+// The system directory; empty when it cannot be obtained or needs more than capacity - 1 code
+// units (GetSystemDirectoryW leaves a buffer that is too small untouched).
 // Windows: GetSystemDirectoryW. Linux: the value of PHOTOPLUGIN_SYSTEM_DIR when set and not
 // empty, otherwise the directory "photoplugin" in the library directory of the tree (build or
 // installed) that holds the binary containing this code.

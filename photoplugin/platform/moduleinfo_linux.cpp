@@ -29,6 +29,12 @@ std::u16string cut(std::u16string text, std::size_t capacity)
     return text;
 }
 
+// The text when it fits a buffer of capacity units with its terminating zero, else nothing.
+std::u16string whole(std::u16string text, std::size_t capacity)
+{
+    return text.size() < capacity ? text : std::u16string();
+}
+
 std::string directoryOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
@@ -65,7 +71,7 @@ std::u16string executablePath(std::size_t capacity)
 std::u16string systemDirectory(std::size_t capacity)
 {
     if (const char *configured = std::getenv("PHOTOPLUGIN_SYSTEM_DIR"); configured && *configured)
-        return cut(utf8ToUtf16(configured), capacity);
+        return whole(utf8ToUtf16(configured), capacity);
     bool isSharedLibrary = false;
     const std::string binary = containingBinary(isSharedLibrary);
     if (binary.empty())
@@ -76,7 +82,7 @@ std::u16string systemDirectory(std::size_t capacity)
     char resolved[PATH_MAX];
     if (realpath(directory.c_str(), resolved))
         directory = resolved;
-    return cut(utf8ToUtf16(directory), capacity);
+    return whole(utf8ToUtf16(directory), capacity);
 }
 
 } // namespace platform::native

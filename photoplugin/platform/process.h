@@ -4,10 +4,12 @@
 
 namespace platform::native {
 
-// Starts the program named by the first argument of commandLine (split by the Windows rules; the
-// path is used as it is, no search of PATH) in workingDirectory (empty: the caller's), without a
-// window, with the caller's environment and no inherited handles beyond standard input, output
-// and error. The child is independent: the caller never waits for it and it leaves no zombie.
+// Starts the program named by the first argument of commandLine (split by the Windows rules) in
+// workingDirectory (empty: the caller's), without a window, with the caller's environment and no
+// inherited handles beyond standard input, output and error. The module passes an absolute path;
+// a bare name is searched for only on Windows (CreateProcessW's search, ".exe" added when the
+// name has no extension), the Linux backend takes it relative to the current directory. The child
+// is independent: the caller never waits for it and it leaves no zombie.
 // Returns true once the program runs, false when it could not be started (missing, not
 // executable, bad working directory); the failure is known before the call returns.
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory);

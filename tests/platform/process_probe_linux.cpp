@@ -1,17 +1,35 @@
-// Started by the process tests: records its arguments, working directory and open descriptors
-// in the file named by PROBE_RECORD, one item a line.
+// Started by the process tests: records its arguments, working directory and open descriptors,
+// and whether it holds the announced inheritable descriptor, in the file named by PROBE_RECORD,
+// one item a line (see process_support.h).
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// Whether the descriptor named by PROBE_INHERITABLE is open on the file PROBE_INHERITABLE_PATH.
+bool holdsAnnouncedDescriptor()
+{
+    const char *number = std::getenv("PROBE_INHERITABLE");
+    const char *path = std::getenv("PROBE_INHERITABLE_PATH");
+    struct stat held = {};
+    struct stat named = {};
+    return number && path && fstat(std::atoi(number), &held) == 0 && stat(path, &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     const char *record = std::getenv("PROBE_RECORD");
     if (!record)
         return 2;
+    const bool inherited = holdsAnnouncedDescriptor();
     const std::string temporary = std::string(record) + ".part";
     FILE *out = std::fopen(temporary.c_str(), "w");
     if (!out)
@@ -21,6 +39,7 @@ int main(int argc, char **argv)
     char directory[4096];
     if (getcwd(directory, sizeof directory))
         std::fprintf(out, "cwd=%s\n", directory);
+    std::fprintf(out, "inherited=%d\n", inherited ? 1 : 0);
     if (DIR *fds = opendir("/proc/self/fd")) {
         const int own = dirfd(fds);
         while (const dirent *entry = readdir(fds)) {
