@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -208,7 +209,7 @@ TEST_P(IniCaseTest, ReadsLikeTheProfileFunction)
         << "our reader";
     if (!holdsForBackend(row.holds))
         return;
-    // One file per row: a file rewritten within a moment could be served from a cache.
+    // A file for each row, so that no answer can come from an earlier row's file.
     const std::u16string path = s_dir->write(widened(plainName(row.name) + ".ini"), row.file);
     EXPECT_EQ(platform::native::readProfileString(row.section, row.key, row.capacity, path),
               row.expected)
@@ -229,8 +230,6 @@ TEST(ProfileTest, MissingOrUnreadableFilesReadEmpty)
                   u"S", u"k", kCapacity, dir.file(u"none") + platform::kPathSeparator + u"a.ini"),
               u"");
     // A directory in place of the file.
-    dir.write(u"sub.ini", "");
-    std::filesystem::remove(std::filesystem::path(dir.file(u"sub.ini")));
     std::filesystem::create_directory(std::filesystem::path(dir.file(u"sub.ini")));
     EXPECT_EQ(platform::native::readProfileString(u"S", u"k", kCapacity, dir.file(u"sub.ini")),
               u"");
