@@ -4,6 +4,7 @@
 #include "platform/moduleinfo.h"
 #include "platform/privilege.h"
 #include "platform/process.h"
+#include "platform/profile.h"
 #include "platform/systemclock.h"
 
 namespace platform {
@@ -50,6 +51,12 @@ bool Calls::setProcessPrivilege(const std::u16string &name, bool enable)
 bool Calls::setSystemClock(std::int64_t msecsSinceEpoch)
 {
     return native::setSystemClock(msecsSinceEpoch);
+}
+
+std::u16string Calls::readProfileString(const std::u16string &section, const std::u16string &key,
+                                        std::size_t capacity, const std::u16string &path)
+{
+    return native::readProfileString(section, key, capacity, path);
 }
 
 Calls &calls()

@@ -21,6 +21,11 @@ public:
     virtual std::u16string systemDirectory(std::size_t capacity);
     virtual bool setProcessPrivilege(const std::u16string &name, bool enable);
     virtual bool setSystemClock(std::int64_t msecsSinceEpoch);
+
+    // Profile (INI) files: native::readProfileString (profile.h).
+    virtual std::u16string readProfileString(const std::u16string &section,
+                                             const std::u16string &key, std::size_t capacity,
+                                             const std::u16string &path);
 };
 
 // The implementation in use: the backend, unless a ScopedCalls is alive.

@@ -63,37 +63,50 @@ std::u16string utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto isContinuation = [&](std::size_t i) {
+        return i < text.size() && (byte(i) & 0xC0) == 0x80;
+    };
     std::size_t i = 0;
     while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const unsigned char lead = byte(i);
         if (lead < 0x80) {
             out += static_cast<char16_t>(lead);
             ++i;
             continue;
         }
+        // Sequence length and the range of the second byte that excludes overlong forms,
+        // surrogates and code points above U+10FFFF.
         std::size_t length = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
         if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, c = lead & 0x1F, minimum = 0x80;
+            length = 2;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, c = lead & 0x0F, minimum = 0x800;
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, c = lead & 0x07, minimum = 0x10000;
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
         }
+        if (length == 0 || !isContinuation(i + 1)) {
+            out += static_cast<char16_t>(kReplacement);
+            ++i;
+            continue;
+        }
+        if (byte(i + 1) < low || byte(i + 1) > high) {
+            out += static_cast<char16_t>(kReplacement);
+            i += 2;
+            continue;
+        }
+        char32_t c = lead & (0x7F >> length);
         std::size_t used = 1;
-        bool valid = length != 0;
-        for (; valid && used < length; ++used) {
-            if (i + used >= text.size() || (static_cast<unsigned char>(text[i + used]) & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<unsigned char>(text[i + used]) & 0x3F);
-        }
-        if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-            valid = false;
-        appendUtf16(out, valid ? c : kReplacement);
-        i += valid ? length : used;
+        while (used < length && isContinuation(i + used))
+            c = (c << 6) | (byte(i + used++) & 0x3F);
+        appendUtf16(out, used == length ? c : kReplacement);
+        i += used;
     }
     return out;
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The INI dialect of the Windows profile functions, as plain code: the Linux profile backend
+// reads files with it, and the Windows tests compare it with the real functions.
+//
+// - Lines end at a line feed or a carriage return. White space is space, tab, line feed,
+//   vertical tab, form feed, carriage return and SUB (0x1A); other characters, other Unicode
+//   spaces included, are text.
+// - A line whose first non-blank character is "[" and that holds a "]" names a section: the
+//   text between the "[" and the last "]", white space around it removed; the rest of the line
+//   is ignored. A "[" line without "]" is an ordinary line.
+// - Other non-blank lines are entries of the section above them (before the first section
+//   line: of the section with the empty name). The key name is the text before the first "=",
+//   the value the text after it, both with white space around them removed; a value of two or
+//   more characters that starts and ends with the same quote (" or ') loses those two quotes.
+//   A line without "=" is a key without a value, which reads as empty. Nothing is a comment:
+//   a line starting with ";" or "#" is an entry like any other.
+// - A name or a value ends at its first zero character (after the white space around it has
+//   been removed, before the quotes are looked at).
+// - A lookup trims white space from the asked names, compares names without regard to the
+//   case of ASCII letters (other letters must match exactly), looks only at the first section
+//   of that name and answers the first entry of that key name there. The section with the
+//   empty name always comes first, so a later "[]" section is never read.
+
+// True for the characters that the profile functions treat as white space (see above).
+bool isIniSpace(char16_t c);
+
+// Decodes the bytes of an INI file: UTF-16 little or big endian after its byte order mark,
+// UTF-8 after its mark, and UTF-8 as well without a mark (where Windows reads the file in the
+// ANSI code page; files in ASCII read the same). Malformed UTF-8 becomes U+FFFD as in
+// utf8ToUtf16; a last odd byte of UTF-16 text is dropped.
+std::u16string decodeIniFile(std::string_view bytes);
+
+// The value of key in section of the decoded text by the rules above, whole; empty when the
+// section or the key is missing or the entry has no value. The asked names end at their first
+// zero character, as the C strings of the Windows functions do.
+std::u16string findIniValue(std::u16string_view text, std::u16string_view section,
+                            std::u16string_view key);
+
+// What a profile read with a zero-filled buffer of capacity UTF-16 units and an empty default
+// gives for a file holding fileBytes: the value found by findIniValue, cut to capacity - 1
+// units; empty when capacity is 0. A value that lost its quotes and has exactly capacity - 1
+// units loses its last unit too, as with the Windows function (observed under wine).
+std::u16string readIniString(std::string_view fileBytes, std::u16string_view section,
+                             std::u16string_view key, std::size_t capacity);
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform::native {
+
+// Reads one value from an INI file as GetPrivateProfileStringW does with an empty default and a
+// zero-filled buffer of capacity UTF-16 units, whose text up to its first zero is the answer:
+// the value of key in the first section named section, by the rules of inireader.h, cut to
+// capacity - 1 units; empty when the file, the section or the key is missing, the file cannot
+// be read, or capacity is 0. path is the file's full path; section, key and path end at their
+// first zero. Nothing is kept between calls: every read sees the file as it is then.
+// Windows: GetPrivateProfileStringW. Linux: readIniString over the file's bytes.
+std::u16string readProfileString(const std::u16string &section, const std::u16string &key,
+                                 std::size_t capacity, const std::u16string &path);
+
+} // namespace platform::native
