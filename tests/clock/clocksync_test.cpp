@@ -1,6 +1,6 @@
 #include "clock/clocksync.h"
 
-#include "support/clockcapability.h"
+#include "support/noclockcapability.h"
 #include "support/recordingcalls.h"
 #include "support/testname.h"
 

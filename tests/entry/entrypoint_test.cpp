@@ -2,7 +2,7 @@
 
 #include "entry/widetext.h"
 #include "platform/cmdline.h"
-#include "support/clockcapability.h"
+#include "support/noclockcapability.h"
 #include "support/launcherrecord.h"
 #include "support/qtprinting.h"
 #include "support/recordingcalls.h"

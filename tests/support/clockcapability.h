@@ -1,13 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace testsupport {
 
@@ -40,23 +35,5 @@ inline bool dropClockCapability()
     syscall(SYS_capset, &header, data);
     return !holdsClockCapability();
 }
-
-// Drops the clock capability before any test of the program runs, so that no mistake in a test
-// can set the machine's clock; stops the program when it cannot be dropped.
-class NoClockCapability : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!dropClockCapability()) {
-            std::fprintf(stderr, "cannot drop CAP_SYS_TIME; not running clock tests\n");
-            std::abort();
-        }
-    }
-};
-
-#define PHOTOPLUGIN_NO_CLOCK_CAPABILITY()                                                          \
-    const testing::Environment *const g_noClockCapability =                                        \
-        testing::AddGlobalTestEnvironment(new testsupport::NoClockCapability)
 
 } // namespace testsupport
