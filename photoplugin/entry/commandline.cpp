@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr QLatin1String kPhotoSwitch("/photo");
-constexpr QLatin1String kClockSwitch("syncsystemtime");
-
 bool isOptionMarker(QChar c)
 {
     return c == QLatin1Char('-') || c == QLatin1Char('/');
@@ -27,7 +24,7 @@ QStringList workingList(const char16_t *commandLine)
         platform::native::splitCommandLine(std::u16string_view(commandLine));
     for (const std::u16string &argument : split) {
         QString text = toQString(argument);
-        if (text != kPhotoSwitch)
+        if (text != QLatin1String("/photo"))
             arguments.append(std::move(text));
     }
     return arguments;
@@ -44,7 +41,7 @@ EntryMode parseCommandLine(const char16_t *commandLine, OptionMap &options, QStr
     EntryMode mode = DefaultApp;
     if (arguments.first().startsWith(QLatin1Char('/'))) {
         const QString word = arguments.takeFirst().mid(1);
-        if (word.compare(kClockSwitch, Qt::CaseInsensitive) == 0) {
+        if (word.compare(QLatin1String("syncsystemtime"), Qt::CaseInsensitive) == 0) {
             mode = ClockSync;
         } else {
             mode = NamedApp;

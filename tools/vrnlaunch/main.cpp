@@ -82,7 +82,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
 
-    printLine(QStringLiteral("vrnlaunch.exe received %1 arguments:").arg(arguments.size()));
+    printLine(QStringLiteral("vrnlaunch.exe started as: ") + program);
+    printLine(QStringLiteral("received %1 arguments:").arg(arguments.size()));
     for (int i = 0; i < arguments.size(); ++i)
         printLine(QStringLiteral("  %1: ").arg(i + 1) + arguments.at(i));
     printLine(QStringLiteral("working directory: ") + QDir::currentPath());
