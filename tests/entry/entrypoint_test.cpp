@@ -2,8 +2,8 @@
 
 #include "entry/widetext.h"
 #include "platform/cmdline.h"
-#include "support/noclockcapability.h"
 #include "support/launcherrecord.h"
+#include "support/noclockcapability.h"
 #include "support/qtprinting.h"
 #include "support/recordingcalls.h"
 #include "support/temporaryhome.h"

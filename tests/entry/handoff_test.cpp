@@ -290,6 +290,19 @@ INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Dem
                              return QString(info.param).remove(' ').toStdString();
                          });
 
+TEST(HandOff, InsideThePhotoApplicationTheSourceTagIsMarked)
+{
+    const QStringList result = testsupport::runInChild([] {
+        RecordingCalls fake;
+        fake.executable = u"/opt/suite/juxphoto+.exe";
+        platform::ScopedCalls scoped(fake);
+        startHandOff(typicalRequest());
+        return fake.starts.empty() ? QStringList{} : split(toQString(fake.starts[0].commandLine));
+    });
+    ASSERT_EQ(result.size(), 8);
+    EXPECT_EQ(result[6], "/src=D_photo_menu");
+}
+
 TEST(HandOff, FailsWhenNeitherWayStartsTheLauncher)
 {
     const QString root = TemporaryHome::current().path("empty suite/office6");
