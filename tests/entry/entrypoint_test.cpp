@@ -1,0 +1,163 @@
+#include "entry/entrypoint.h"
+
+#include "entry/widetext.h"
+#include "platform/cmdline.h"
+#include "support/launcherrecord.h"
+#include "support/noclockcapability.h"
+#include "support/qtprinting.h"
+#include "support/recordingcalls.h"
+#include "support/temporaryhome.h"
+#include "support/testname.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::RecordingCalls;
+using testsupport::TemporaryHome;
+
+namespace {
+
+PHOTOPLUGIN_NO_CLOCK_CAPABILITY();
+PHOTOPLUGIN_TEMPORARY_HOME();
+
+struct RequestCase
+{
+    const char *name;
+    EntryMode mode;
+    OptionMap options;
+    QStringList files;
+    HandOffRequest request;
+};
+
+const RequestCase kRequestCases[] = {
+    {"empty default", DefaultApp, {}, {}, {"photo2pdf", {}, {}, {}, {}}},
+    {"default ignores appId",
+     DefaultApp,
+     {{"appId", "other"}, {"src", "menu"}},
+     {"a", "b"},
+     {"photo2pdf", "menu", "a|b", {}, {}}},
+    {"named takes appId",
+     NamedApp,
+     {{"appId", "pdfview"}, {"action", "edit"}, {"photo_token", "t"}},
+     {"a"},
+     {"pdfview", {}, "a", "edit", "t"}},
+    {"named with empty appId", NamedApp, {{"appId", ""}}, {}, {"", {}, {}, {}, {}}},
+    {"files come only from the file list",
+     DefaultApp,
+     {{"file", "x"}},
+     {"", "b", ""},
+     {"photo2pdf", {}, "|b|", {}, {}}},
+};
+
+class RequestTest : public testing::TestWithParam<RequestCase>
+{
+};
+
+TEST_P(RequestTest, IsFilledFromTheParsedCommandLine)
+{
+    const HandOffRequest request =
+        handOffRequestFor(GetParam().mode, GetParam().options, GetParam().files);
+    const HandOffRequest &expected = GetParam().request;
+    EXPECT_EQ(request.appId, expected.appId);
+    EXPECT_EQ(request.src, expected.src);
+    EXPECT_EQ(request.file, expected.file);
+    EXPECT_EQ(request.action, expected.action);
+    EXPECT_EQ(request.photoToken, expected.photoToken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RequestTest, testing::ValuesIn(kRequestCases),
+                         testsupport::CaseName());
+
+// EntryPoint against the platform seam, with an installation whose launcher does not exist
+// unless a test puts it there.
+class EntryPointTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const QString root = TemporaryHome::current().path("Suite Folder/office6");
+        QDir().mkpath(root);
+        TemporaryHome::setInstallRoot(QSettings::UserScope, root);
+    }
+
+    static QString launcher()
+    {
+        return TemporaryHome::current().path("Suite Folder/vrnlaunch.exe");
+    }
+
+    static QStringList split(const std::u16string &commandLine)
+    {
+        QStringList arguments;
+        for (const std::u16string &argument : platform::splitWindowsCommandLine(commandLine))
+            arguments.append(toQString(argument));
+        return arguments;
+    }
+
+    RecordingCalls m_fake;
+    platform::ScopedCalls m_scoped{m_fake};
+};
+
+TEST_F(EntryPointTest, HandsOffTheTypicalRequest)
+{
+    EXPECT_EQ(EntryPoint(nullptr, nullptr, uR"(/photo2pdf "C:\My Pictures\a.jpg" -src=menu)", 1),
+              1);
+    ASSERT_EQ(m_fake.starts.size(), 1u);
+    EXPECT_EQ(split(m_fake.starts[0].commandLine),
+              (QStringList{launcher(), "Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
+                           "/run_app", "/app_id=photo2pdf", "/src=photo_menu",
+                           "/app_params=Ii9maWxlPUM6XE15IFBpY3R1cmVzXGEuanBnIg=="}));
+    EXPECT_TRUE(m_fake.debugTexts.empty());
+}
+
+TEST_F(EntryPointTest, EmptyCommandLineHandsOffToTheDefaultApplication)
+{
+    EXPECT_EQ(EntryPoint(nullptr, nullptr, u"", 1), 1);
+    ASSERT_EQ(m_fake.starts.size(), 1u);
+    EXPECT_EQ(split(m_fake.starts[0].commandLine).mid(5),
+              (QStringList{"/app_id=photo2pdf", "/src=photo_", "/app_params=Ii9maWxlPSI="}));
+}
+
+TEST_F(EntryPointTest, ReturnsZeroWhenNeitherWayStarts)
+{
+    m_fake.startResult = false;
+    EXPECT_EQ(EntryPoint(nullptr, nullptr, u"/pdfview", 1), 0);
+    EXPECT_EQ(m_fake.debugTexts, std::vector<std::u16string>{u"create process failed"});
+}
+
+TEST_F(EntryPointTest, ReturnsOneWhenTheFallbackStarts)
+{
+    ASSERT_TRUE(QFile::copy(VRNLAUNCH_PATH, launcher()));
+    const QString record = TemporaryHome::current().path("record.json");
+    testsupport::recordLauncherIn(record);
+    m_fake.startResult = false;
+    EXPECT_EQ(EntryPoint(nullptr, nullptr, u"/pdfview -appId=other a.jpg", 1), 1);
+    EXPECT_EQ(m_fake.debugTexts.size(), 1u);
+    const testsupport::LauncherRecord received = testsupport::waitForLauncherRecord(record);
+    QFile::remove(launcher());
+    ASSERT_EQ(received.arguments.size(), 7);
+    EXPECT_EQ(received.arguments[4], "/app_id=other");
+}
+
+// The clock mode ends the process: each case runs in a child that exits with the status.
+int clockStatus(const char16_t *commandLine, bool clockSet)
+{
+    RecordingCalls fake;
+    fake.clockResult = clockSet;
+    platform::ScopedCalls scoped(fake);
+    EntryPoint(nullptr, nullptr, commandLine, 1);
+    return 100; // not reached
+}
+
+TEST(EntryPointClockMode, EndsTheProcessWithTheClockStatus)
+{
+    EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5 -localtime=5", true),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(clockStatus(u"/SYNCSYSTEMTIME /internettime=5 /localtime=5", false),
+                testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5", true), testing::ExitedWithCode(255),
+                "");
+    EXPECT_EXIT(clockStatus(u"/syncsystemtime a.jpg", true), testing::ExitedWithCode(255), "");
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "entry/suitepaths.h"
+
+#include "platform/calls.h"
+#include "support/childprocess.h"
+#include "support/qtprinting.h"
+#include "support/recordingcalls.h"
+#include "support/temporaryhome.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::RecordingCalls;
+using testsupport::runInChild;
+using testsupport::TemporaryHome;
+
+namespace {
+
+PHOTOPLUGIN_TEMPORARY_HOME();
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// The module-wide caches are filled only in child processes (runInChild); this process only
+// writes the settings they read.
+class SuitePathsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_home = QDir(TemporaryHome::current().path(".")).canonicalPath();
+        setInstallRoot(QSettings::UserScope, {});
+        setInstallRoot(QSettings::SystemScope, {});
+    }
+
+    static void setInstallRoot(QSettings::Scope scope, const QVariant &value)
+    {
+        TemporaryHome::setInstallRoot(scope, value);
+    }
+
+    QString m_home;
+};
+
+TEST_F(SuitePathsTest, LauncherIsInTheParentOfTheInstallationRoot)
+{
+    QDir().mkpath(m_home + "/My Suite/office6");
+    EXPECT_EQ(launcherPathIn(m_home + "/My Suite/office6"), m_home + "/My Suite/vrnlaunch.exe");
+    EXPECT_EQ(launcherPathIn(m_home + "/My Suite/office6/"), m_home + "/My Suite/vrnlaunch.exe");
+    EXPECT_EQ(launcherPathIn(m_home + "/My Suite/missing"), m_home + "/My Suite/vrnlaunch.exe");
+    // Without a parent the directory stays where it is.
+    EXPECT_EQ(launcherPathIn(m_home + "/no parent/office6"),
+              m_home + "/no parent/office6/vrnlaunch.exe");
+    EXPECT_EQ(launcherPathIn("/"), "/vrnlaunch.exe");
+    // An empty root is the current directory.
+    QDir parent = QDir::current();
+    ASSERT_TRUE(parent.cdUp());
+    EXPECT_EQ(launcherPathIn(""), parent.path() + "/vrnlaunch.exe");
+}
+
+TEST_F(SuitePathsTest, UserScopeComesFirst)
+{
+    setInstallRoot(QSettings::UserScope, m_home + "/user/office6");
+    setInstallRoot(QSettings::SystemScope, m_home + "/system/office6");
+    EXPECT_EQ(runInChild([] { return QStringList{installRootSetting()}; }),
+              QStringList{m_home + "/user/office6"});
+}
+
+TEST_F(SuitePathsTest, SystemScopeWhenTheUserScopeHasNoValue)
+{
+    setInstallRoot(QSettings::SystemScope, m_home + "/system/office6");
+    EXPECT_EQ(runInChild([] { return QStringList{installRootSetting()}; }),
+              QStringList{m_home + "/system/office6"});
+    setInstallRoot(QSettings::UserScope, "");
+    EXPECT_EQ(runInChild([] { return QStringList{installRootSetting()}; }),
+              QStringList{m_home + "/system/office6"});
+}
+
+TEST_F(SuitePathsTest, EmptySettingIsReadAgainAndAFoundOneIsKept)
+{
+    const QString first = m_home + "/first/office6";
+    const QString second = m_home + "/second/office6";
+    QDir().mkpath(first);
+    const QStringList answers = runInChild([&] {
+        QStringList seen{installRootSetting(), installRootSetting()};
+        setInstallRoot(QSettings::UserScope, first);
+        seen << installRootSetting();
+        setInstallRoot(QSettings::UserScope, second);
+        seen << installRootSetting() << launcherPath();
+        return seen;
+    });
+    EXPECT_EQ(answers, (QStringList{"", "", first, first, m_home + "/first/vrnlaunch.exe"}));
+}
+
+TEST_F(SuitePathsTest, SystemDirectoryComesFromThePlatform)
+{
+    RecordingCalls fake;
+    platform::ScopedCalls scoped(fake);
+    fake.systemDirectoryAnswer = u"/system dir";
+    EXPECT_EQ(systemDirectory(), "/system dir");
+    fake.systemDirectoryAnswer = u"";
+    EXPECT_EQ(systemDirectory(), "");
+    EXPECT_EQ(fake.systemDirectoryCapacities, (std::vector<std::size_t>{260, 260}));
+}
+
+TEST_F(SuitePathsTest, PhotoHostOnceSeenStaysSeen)
+{
+    const QStringList answers = runInChild([] {
+        RecordingCalls fake;
+        platform::ScopedCalls scoped(fake);
+        fake.executable = u"/opt/suite/juxphoto+.exe";
+        QStringList seen{yesNo(isPhotoHostProcess())};
+        fake.executable = u"/usr/bin/other";
+        seen << yesNo(isPhotoHostProcess()) << QString::number(fake.executableCapacities.size());
+        return seen;
+    });
+    EXPECT_EQ(answers, (QStringList{"yes", "yes", "1"}));
+}
+
+TEST_F(SuitePathsTest, PhotoHostNameIsCaseSensitiveAndExaminedAgainWhileNotSeen)
+{
+    const QStringList answers = runInChild([] {
+        RecordingCalls fake;
+        platform::ScopedCalls scoped(fake);
+        fake.executable = u"/opt/suite/JuxPhoto+.exe";
+        QStringList seen{yesNo(isPhotoHostProcess())};
+        fake.executable = u"";
+        seen << yesNo(isPhotoHostProcess());
+        fake.executable = u"/opt/juxphoto+.exe.d/host";
+        seen << yesNo(isPhotoHostProcess());
+        seen << QString::number(fake.executableCapacities.size())
+             << QString::number(fake.executableCapacities.front());
+        return seen;
+    });
+    EXPECT_EQ(answers, (QStringList{"no", "no", "yes", "3", "260"}));
+}
+
+TEST_F(SuitePathsTest, PhotoHostNameBeyondTheBufferIsMissed)
+{
+    const QStringList answers = runInChild([] {
+        RecordingCalls fake;
+        platform::ScopedCalls scoped(fake);
+        fake.executable = u"/" + std::u16string(250, u'a') + u"/juxphoto+.exe";
+        QStringList seen{yesNo(isPhotoHostProcess())};
+        fake.executable.reset(); // this test program itself
+        seen << yesNo(isPhotoHostProcess());
+        return seen;
+    });
+    EXPECT_EQ(answers, (QStringList{"no", "no"}));
+}
+
+} // namespace

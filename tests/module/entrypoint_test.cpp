@@ -1,0 +1,146 @@
+// The real module, loaded with dlopen: by a small host program for each entry mode, and by this
+// test program itself as a long-lived host.
+#include "standinsuite.h"
+
+#include <QDateTime>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+PHOTOPLUGIN_TEMPORARY_HOME();
+
+class ModuleTest : public StandInSuiteTest
+{
+protected:
+    static testsupport::ProgramResult
+    host(const QString &commandLine, bool dropClock = false,
+         const std::vector<std::pair<std::string, std::string>> &env = {})
+    {
+        std::vector<std::string> argv{MODULE_HOST_PATH, MODULE_PATH};
+        if (dropClock)
+            argv.push_back("--drop-clock-capability");
+        argv.push_back(commandLine.toStdString());
+        return testsupport::runProgram(argv, outputFile(), env);
+    }
+};
+
+TEST_F(ModuleTest, DefaultModeHandsOffToPhoto2pdfInTheSystemDirectory)
+{
+    EXPECT_EQ(host(R"(C:\a.jpg C:\b.jpg)").status, 101);
+    const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(recordPath());
+    ASSERT_TRUE(record.found);
+    EXPECT_EQ(record.program, launcher());
+    EXPECT_EQ(record.arguments,
+              launcherEntries("/app_id=photo2pdf", "/src=photo_",
+                              "/app_params=Ii9maWxlPUM6XGEuanBnfEM6XGIuanBnIg=="));
+    EXPECT_EQ(record.workingDirectory, QDir(SYSTEM_DIRECTORY).canonicalPath());
+}
+
+TEST_F(ModuleTest, NamedModeHandsOffTheTypicalRequest)
+{
+    EXPECT_EQ(host(R"(/photo2pdf "C:\My Pictures\a.jpg" -src=menu)").status, 101);
+    const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(recordPath());
+    EXPECT_EQ(record.arguments,
+              launcherEntries("/app_id=photo2pdf", "/src=photo_menu",
+                              "/app_params=Ii9maWxlPUM6XE15IFBpY3R1cmVzXGEuanBnIg=="));
+}
+
+TEST_F(ModuleTest, IdAndSourceWithSpacesAndQuotesArriveAsOneArgument)
+{
+    EXPECT_EQ(host(R"("/pdf view" "-src=a \"b\" c" -action=x)").status, 101);
+    const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(recordPath());
+    ASSERT_EQ(record.arguments.size(), 7);
+    EXPECT_EQ(record.arguments[4], "/app_id=pdf view");
+    EXPECT_EQ(record.arguments[5], R"(/src=photo_a "b" c)");
+    EXPECT_EQ(payloadOf(record), R"("/file=" /action=x)");
+}
+
+TEST_F(ModuleTest, NonAsciiFileNamesSurvive)
+{
+    const QString file = QString::fromUtf16(u"C:\\Bilder\\\u00e9t\u00e9 \u65e5\u672c.jpg");
+    EXPECT_EQ(host("/photo2pdf \"" + file + QString::fromUtf16(u"\" \U0001F600.png")).status, 101);
+    const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(recordPath());
+    EXPECT_EQ(payloadOf(record), "\"/file=" + file + QString::fromUtf16(u"|\U0001F600.png\""));
+}
+
+TEST_F(ModuleTest, MissingLauncherGivesZero)
+{
+    EXPECT_EQ(host("/photo2pdf a.jpg", false, homeWithoutLauncher()).status, 100);
+}
+
+TEST_F(ModuleTest, ClockModeWithoutItsValuesEndsWithMinusOne)
+{
+    EXPECT_EQ(host("/syncsystemtime").status, 255);
+    EXPECT_EQ(host("/SyncSystemTime -internettime=5").status, 255);
+    EXPECT_EQ(host("/syncsystemtime -internettime=12x -localtime=5").status, 255);
+}
+
+TEST_F(ModuleTest, ClockModeWithoutTheCapabilityEndsWithOne)
+{
+    // Equal values: even a wrongly allowed change would set the clock to its own reading.
+    const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const testsupport::ProgramResult result =
+        host("/syncsystemtime -internettime=" + now + " -localtime=" + now, true);
+    EXPECT_EQ(result.status, 1) << result.output.toStdString();
+}
+
+int countChildren(char state)
+{
+    int children = 0;
+    DIR *proc = opendir("/proc");
+    while (const dirent *entry = readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text;
+        if (!std::getline(stat, text))
+            continue;
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        char processState = 0;
+        int parent = 0;
+        fields >> processState >> parent;
+        children += parent == getpid() && (state == 0 || processState == state);
+    }
+    closedir(proc);
+    return children;
+}
+
+int countOpenDescriptors()
+{
+    int count = 0;
+    DIR *descriptors = opendir("/proc/self/fd");
+    while (readdir(descriptors))
+        ++count;
+    closedir(descriptors);
+    return count;
+}
+
+TEST_F(ModuleTest, ManyHandOffsFromOneHostLeaveNoChildAndNoDescriptor)
+{
+    unsetenv("PHOTOPLUGIN_LAUNCHER_RECORD");
+    void *module = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(module) << dlerror();
+    using EntryPointFunction = int (*)(void *, void *, const char16_t *, int);
+    const auto entryPoint = reinterpret_cast<EntryPointFunction>(dlsym(module, "EntryPoint"));
+    ASSERT_TRUE(entryPoint);
+    const char16_t *commandLine = uR"(/photo2pdf "C:\My Pictures\a.jpg" -src=menu)";
+
+    ASSERT_EQ(entryPoint(nullptr, module, commandLine, 1), 1); // first use settles the caches
+    const int descriptors = countOpenDescriptors();
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(entryPoint(nullptr, module, commandLine, 1), 1) << "hand-off " << i;
+    EXPECT_EQ(countOpenDescriptors(), descriptors);
+    EXPECT_EQ(countChildren(0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(countChildren('Z'), 0);
+    dlclose(module);
+    testsupport::recordLauncherIn(recordPath());
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/calls.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A platform that records the calls the module makes and answers them as configured. It never
+// sets the machine's clock: setSystemClock only records the time asked for.
+class RecordingCalls : public platform::Calls
+{
+public:
+    struct Start
+    {
+        std::u16string commandLine;
+        std::u16string workingDirectory;
+    };
+    struct Privilege
+    {
+        std::u16string name;
+        bool enable;
+    };
+
+    bool startProcess(const std::u16string &commandLine,
+                      const std::u16string &workingDirectory) override
+    {
+        starts.push_back({commandLine, workingDirectory});
+        events.push_back("start");
+        return startResult;
+    }
+    void writeDebugOutput(const std::u16string &text) override
+    {
+        debugTexts.push_back(text);
+        events.push_back("debug");
+    }
+    std::u16string executablePath(std::size_t capacity) override
+    {
+        executableCapacities.push_back(capacity);
+        return executable ? cut(*executable, capacity) : Calls::executablePath(capacity);
+    }
+    std::u16string systemDirectory(std::size_t capacity) override
+    {
+        systemDirectoryCapacities.push_back(capacity);
+        return systemDirectoryAnswer ? cut(*systemDirectoryAnswer, capacity)
+                                     : Calls::systemDirectory(capacity);
+    }
+    bool setProcessPrivilege(const std::u16string &name, bool enable) override
+    {
+        privileges.push_back({name, enable});
+        events.push_back(enable ? "privilege on" : "privilege off");
+        return privilegeResult;
+    }
+    bool setSystemClock(std::int64_t msecsSinceEpoch) override
+    {
+        clockSettings.push_back(msecsSinceEpoch);
+        events.push_back("clock");
+        return clockResult;
+    }
+
+    // Answers.
+    bool startResult = true;
+    std::optional<std::u16string> executable;            // the backend's when not set
+    std::optional<std::u16string> systemDirectoryAnswer; // the backend's when not set
+    bool privilegeResult = true;
+    bool clockResult = true;
+
+    // Records.
+    std::vector<std::string> events;
+    std::vector<Start> starts;
+    std::vector<std::u16string> debugTexts;
+    std::vector<std::size_t> executableCapacities;
+    std::vector<std::size_t> systemDirectoryCapacities;
+    std::vector<Privilege> privileges;
+    std::vector<std::int64_t> clockSettings;
+
+private:
+    // As a buffer of capacity code units cuts a text, the terminating zero included.
+    static std::u16string cut(std::u16string text, std::size_t capacity)
+    {
+        text.resize(capacity == 0 ? 0 : std::min(text.size(), capacity - 1));
+        return text;
+    }
+};
+
+} // namespace testsupport

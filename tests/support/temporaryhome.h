@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDir>
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace testsupport {
+
+// A throwaway home for the whole test program: HOME, XDG_CONFIG_HOME and XDG_CONFIG_DIRS point
+// into a temporary directory, so the settings the module reads (user scope and system scope)
+// are the test's own and no user file is touched. Qt fixes the settings paths on first use,
+// so this is set up once, before any test, by registering it as a global environment.
+class TemporaryHome : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_directory.isValid());
+        QDir(m_directory.path()).mkpath(QStringLiteral("config"));
+        QDir(m_directory.path()).mkpath(QStringLiteral("system-config"));
+        setenv("HOME", QFile::encodeName(m_directory.path()).constData(), 1);
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")).constData(), 1);
+        setenv("XDG_CONFIG_DIRS", QFile::encodeName(path("system-config")).constData(), 1);
+        unsetenv("PHOTOPLUGIN_SYSTEM_DIR");
+        s_current = this;
+    }
+    void TearDown() override { s_current = nullptr; }
+
+    // A path inside the temporary home.
+    QString path(const QString &name) const { return m_directory.filePath(name); }
+
+    // The home of the running test program.
+    static TemporaryHome &current() { return *s_current; }
+
+    // Stores the suite's "InstallRoot" setting in the given scope; an invalid value removes it.
+    static void setInstallRoot(QSettings::Scope scope, const QVariant &value)
+    {
+        QSettings settings(scope, QStringLiteral("torvanel"), QStringLiteral("Office"));
+        const QString key = QStringLiteral("6.0/Common/InstallRoot");
+        if (value.isValid())
+            settings.setValue(key, value);
+        else
+            settings.remove(key);
+        settings.sync();
+    }
+
+private:
+    QTemporaryDir m_directory;
+    static inline TemporaryHome *s_current = nullptr;
+};
+
+// Registers the temporary home of a test program; use once per program at namespace scope.
+#define PHOTOPLUGIN_TEMPORARY_HOME()                                                               \
+    const testing::Environment *const g_temporaryHome =                                            \
+        testing::AddGlobalTestEnvironment(new testsupport::TemporaryHome)
+
+} // namespace testsupport
