@@ -1,3 +1,11 @@
 // The module's static initialisers, in the order the module's start-up needs them. The
 // module has no initialisation call of its own: everything starts here while the module loads,
 // and static destruction undoes it in reverse order when it is unloaded.
+#include "runner/kphotopluginrunner.h"
+
+namespace {
+
+// The module-wide runner, published on the application object when one exists.
+KPhotoPluginRunner g_runner;
+
+} // namespace
