@@ -1,0 +1,62 @@
+#include "clock/clocksync.h"
+
+#include "platform/calls.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr char16_t kSystemTimePrivilege[] = u"SeSystemtimePrivilege";
+
+// The value of a text made only of decimal digits that fits 64 unsigned bits; nothing for any
+// other text (empty, a sign, blanks, letters, overflow).
+std::optional<std::uint64_t> parseMilliseconds(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        const unsigned digit = c.unicode() - u'0';
+        if (value > (kMax - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+} // namespace
+
+int syncSystemTime(const OptionMap &options)
+{
+    const std::optional<std::uint64_t> internetTime =
+        parseMilliseconds(options.value(QStringLiteral("internettime")));
+    const std::optional<std::uint64_t> localTime =
+        parseMilliseconds(options.value(QStringLiteral("localtime")));
+    if (!internetTime || !localTime)
+        return -1;
+
+    // Shift the current reading by the caller's difference, wrapping as 64-bit two's
+    // complement, and set the clock from the UTC value so no local-time ambiguity arises.
+    const auto now = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+    const auto target = static_cast<std::int64_t>(now - *localTime + *internetTime);
+
+    enablePrivilege(kSystemTimePrivilege, 1);
+    const bool set = platform::calls().setSystemClock(target);
+    enablePrivilege(kSystemTimePrivilege, 0);
+    return set ? 0 : 1;
+}
+
+platform::HResult enablePrivilege(const char16_t *name, int enable)
+{
+    if (!name || name[0] == u'\0')
+        return platform::kEInvalidArg;
+    return platform::calls().setProcessPrivilege(name, enable != 0) ? platform::kSOk
+                                                                    : platform::kEFail;
+}

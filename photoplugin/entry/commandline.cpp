@@ -1,0 +1,67 @@
+#include "entry/commandline.h"
+
+#include "entry/widetext.h"
+#include "platform/cmdline.h"
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr QLatin1String kPhotoSwitch("/photo");
+constexpr QLatin1String kClockSwitch("syncsystemtime");
+
+bool isOptionMarker(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char('/');
+}
+
+// Every argument of the text, the first one included, without the photo switches.
+QStringList workingList(const char16_t *commandLine)
+{
+    QStringList arguments;
+    // An empty text has no arguments; the splitter would answer the executable's path.
+    if (commandLine[0] == u'\0')
+        return arguments;
+    const std::vector<std::u16string> split =
+        platform::native::splitCommandLine(std::u16string_view(commandLine));
+    for (const std::u16string &argument : split) {
+        QString text = toQString(argument);
+        if (text != kPhotoSwitch)
+            arguments.append(std::move(text));
+    }
+    return arguments;
+}
+
+} // namespace
+
+EntryMode parseCommandLine(const char16_t *commandLine, OptionMap &options, QStringList &files)
+{
+    QStringList arguments = workingList(commandLine);
+    if (arguments.isEmpty())
+        return DefaultApp;
+
+    EntryMode mode = DefaultApp;
+    if (arguments.first().startsWith(QLatin1Char('/'))) {
+        const QString word = arguments.takeFirst().mid(1);
+        if (word.compare(kClockSwitch, Qt::CaseInsensitive) == 0) {
+            mode = ClockSync;
+        } else {
+            mode = NamedApp;
+            options.insert(QStringLiteral("appId"), word);
+        }
+    }
+
+    for (const QString &argument : qAsConst(arguments)) {
+        if (argument.isEmpty() || !isOptionMarker(argument.at(0))) {
+            files.append(argument);
+            continue;
+        }
+        // The key is everything between the marker and the first "=", at least one character;
+        // anything else that starts with a marker is dropped.
+        const int equals = argument.indexOf(QLatin1Char('='));
+        if (equals >= 2)
+            options.insert(argument.mid(1, equals - 1), argument.mid(equals + 1));
+    }
+    return mode;
+}

@@ -1,0 +1,132 @@
+// photoplugin-run: loads the module and calls its EntryPoint with one command-line text, the
+// way a command-line loader calls a library entry.
+#include "platform/cmdline.h"
+#include "platform/moduleinfo.h"
+#include "platform/utf.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef PHOTOPLUGIN_MODULE_FROM_BINDIR
+#define PHOTOPLUGIN_MODULE_FROM_BINDIR "../lib/libphotoplugin.so"
+#endif
+
+namespace {
+
+using EntryPointFunction = int (*)(void *, void *, const char16_t *, int);
+
+constexpr int kUsageError = 2;
+constexpr int kLoadError = 3;
+
+void printHelp()
+{
+    std::printf(
+        "usage: photoplugin-run [--module FILE] [--] ARG...\n"
+        "       photoplugin-run [--module FILE] --command-line TEXT\n"
+        "\n"
+        "Loads the module and calls its EntryPoint with one command-line text: the ARGs joined\n"
+        "and quoted so that the Windows rules split the text back into exactly those ARGs, or\n"
+        "TEXT (UTF-8) unchanged. Put -- before the first ARG when it begins with \"--\".\n"
+        "\n"
+        "Options:\n"
+        "  --module FILE        the module to load (default: %s beside this program's folder)\n"
+        "  --command-line TEXT  pass TEXT as the command line instead of joining ARGs\n"
+        "  --help               show this text\n"
+        "\n"
+        "Exit status: 0 when EntryPoint returned 1 (the launcher was started), 1 when it\n"
+        "returned 0, 2 on a usage error, 3 when the module could not be loaded. In the clock\n"
+        "mode the module ends the process with its own status (0, 1, or 255 for -1).\n",
+        PHOTOPLUGIN_MODULE_FROM_BINDIR);
+}
+
+int usageError(const std::string &message)
+{
+    std::fprintf(stderr, "photoplugin-run: %s\nTry 'photoplugin-run --help'.\n", message.c_str());
+    return kUsageError;
+}
+
+// The default module: the library folder of the tree (build or installed) holding this program.
+std::string defaultModule()
+{
+    std::string program = platform::utf16ToUtf8(platform::native::executablePath(4096));
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return PHOTOPLUGIN_MODULE_FROM_BINDIR;
+    program.resize(slash + 1);
+    return program + PHOTOPLUGIN_MODULE_FROM_BINDIR;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string module;
+    std::optional<std::string> commandLineText;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--") {
+            ++i;
+            break;
+        }
+        if (option == "--help") {
+            printHelp();
+            return 0;
+        }
+        if (option == "--module" || option == "--command-line") {
+            if (i + 1 >= argc)
+                return usageError("option " + option + " needs a value");
+            const std::string value = argv[++i];
+            if (option == "--module")
+                module = value;
+            else
+                commandLineText = value;
+            continue;
+        }
+        if (option.rfind("--", 0) == 0)
+            return usageError("unknown option " + option + " (put -- before an ARG like it)");
+        break;
+    }
+    const std::vector<std::string> arguments(argv + i, argv + argc);
+
+    std::u16string commandLine;
+    if (commandLineText) {
+        if (!arguments.empty())
+            return usageError("--command-line takes no further arguments");
+        commandLine = platform::utf8ToUtf16(*commandLineText);
+    } else {
+        std::vector<std::u16string> wide;
+        for (const std::string &argument : arguments)
+            wide.push_back(platform::utf8ToUtf16(argument));
+        const std::optional<std::u16string> joined = platform::joinCommandLine(wide);
+        if (!joined)
+            return usageError("the first ARG cannot be written by the Windows rules (a double "
+                              "quote with white space, or a leading double quote); use "
+                              "--command-line");
+        commandLine = *joined;
+    }
+
+    if (module.empty())
+        module = defaultModule();
+    else if (module.find('/') == std::string::npos)
+        module = "./" + module; // a file, not a name for the library search
+    void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "photoplugin-run: cannot load %s: %s\n", module.c_str(), dlerror());
+        return kLoadError;
+    }
+    const auto entryPoint = reinterpret_cast<EntryPointFunction>(dlsym(handle, "EntryPoint"));
+    if (!entryPoint) {
+        std::fprintf(stderr, "photoplugin-run: %s has no EntryPoint\n", module.c_str());
+        dlclose(handle);
+        return kLoadError;
+    }
+    const int result = entryPoint(nullptr, handle, commandLine.c_str(), 1);
+    dlclose(handle);
+    return result == 1 ? 0 : 1;
+}
