@@ -17,6 +17,15 @@ KPhotoPluginRunner::KPhotoPluginRunner(QObject *parent)
 KPhotoPluginRunner::~KPhotoPluginRunner()
 {
     delete m_private;
+    // The published value would outlive this runner and the module that can destroy it: an
+    // application object destroyed after the module is unloaded would call into unmapped code.
+    // So the property goes with the runner it names.
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        const QVariant published = application->property("photoPluginRunner");
+        if (published.userType() == qMetaTypeId<KPhotoPluginRunner *>() &&
+            published.value<KPhotoPluginRunner *>() == this)
+            application->setProperty("photoPluginRunner", QVariant());
+    }
 }
 
 bool KPhotoPluginRunner::run(const QString &pluginName, const QVariantMap &params)

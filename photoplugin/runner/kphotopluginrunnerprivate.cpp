@@ -5,10 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-KPhotoPluginRunnerPrivate::KPhotoPluginRunnerPrivate(KPhotoPluginRunner *runner)
-    : m_runner(runner)
-{
-}
+KPhotoPluginRunnerPrivate::KPhotoPluginRunnerPrivate(KPhotoPluginRunner *runner) : m_runner(runner)
+{}
 
 bool KPhotoPluginRunnerPrivate::runHandOff(const QVariantMap &params)
 {

@@ -20,7 +20,6 @@ void SuiteFixture::prepare()
     QDir().mkpath(root + "/system");
     m_launcher = root + "/My Suite/vrnlaunch.exe";
     QFile::copy(LAUNCHER_PATH, m_launcher);
-    m_record = root + "/launch.record";
     {
         QSettings settings(root + "/config/torvanel/Office.conf", QSettings::IniFormat);
         settings.setValue("6.0/Common/InstallRoot", root + "/My Suite/office6");
@@ -28,6 +27,12 @@ void SuiteFixture::prepare()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root + "/xdg"));
     qputenv("PHOTOPLUGIN_SYSTEM_DIR", QFile::encodeName(root + "/system"));
+    expectLaunch();
+}
+
+void SuiteFixture::expectLaunch()
+{
+    m_record = m_directory.path() + QString("/launch-%1.record").arg(++m_records);
     qputenv("PROBE_RECORD", QFile::encodeName(m_record));
 }
 
@@ -94,5 +99,6 @@ int zombieChildren()
 
 int openDescriptors()
 {
-    return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::System).size());
+    return static_cast<int>(
+        QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::System).size());
 }

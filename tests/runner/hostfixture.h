@@ -12,6 +12,9 @@ class SuiteFixture
 public:
     void prepare();
 
+    // Directs the next launches' records to a fresh file, so late launches of earlier tests
+    // cannot be mistaken for them.
+    void expectLaunch();
     // Waits for the launcher's next record and returns its arguments (program first); empty
     // when none arrives in time.
     QStringList waitForLaunch();
@@ -24,6 +27,7 @@ private:
     QTemporaryDir m_directory;
     QString m_launcher;
     QString m_record;
+    int m_records = 0;
 };
 
 // Loads and unloads the module under test.

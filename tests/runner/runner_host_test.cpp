@@ -26,15 +26,15 @@ QObject *publishedRunner()
 bool invokeRun(QObject *runner, const QString &name, const QVariantMap &params)
 {
     bool result = false;
-    const bool invoked = QMetaObject::invokeMethod(runner, "run", Qt::DirectConnection,
-                                                   Q_RETURN_ARG(bool, result),
-                                                   Q_ARG(QString, name), Q_ARG(QVariantMap, params));
+    const bool invoked =
+        QMetaObject::invokeMethod(runner, "run", Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                                  Q_ARG(QString, name), Q_ARG(QVariantMap, params));
     return invoked && result;
 }
 
 QString decodedPayload(const QString &argument)
 {
-    return QString::fromUtf8(QByteArray::fromBase64(argument.mid(13).toLatin1()));
+    return QString::fromUtf8(QByteArray::fromBase64(argument.mid(12).toLatin1()));
 }
 
 TEST(RunnerHostTest, PropertyHoldsTheRunner)
@@ -65,24 +65,27 @@ TEST(RunnerHostTest, PropertyHoldsTheRunner)
 
 TEST(RunnerHostTest, RunByNameStartsTheLauncher)
 {
+    g_suite->expectLaunch();
     QObject *runner = publishedRunner();
-    ASSERT_TRUE(invokeRun(runner, "picferry",
-                          {{"appId", "photo2pdf"}, {"src", "menu"}, {"file", "/p/\u00e9t\u00e9 1.jpg"}}));
+    ASSERT_TRUE(
+        invokeRun(runner, "picferry",
+                  {{"appId", "photo2pdf"}, {"src", "menu"}, {"file", "/p/\u00e9t\u00e9 1.jpg"}}));
     const QStringList arguments = g_suite->waitForLaunch();
     ASSERT_EQ(arguments.size(), 8);
     EXPECT_EQ(arguments[0], g_suite->launcherPath());
-    EXPECT_EQ(arguments.mid(1, 6), (QStringList{"Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
-                                                "/run_app", "/app_id=photo2pdf", "/src=photo_menu"}));
+    EXPECT_EQ(arguments.mid(1, 6),
+              (QStringList{"Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll", "/run_app",
+                           "/app_id=photo2pdf", "/src=photo_menu"}));
     EXPECT_EQ(decodedPayload(arguments[7]), "\"/file=/p/\u00e9t\u00e9 1.jpg\"");
 }
 
 TEST(RunnerHostTest, QueuedRunStartsTheLauncher)
 {
+    g_suite->expectLaunch();
     QObject *runner = publishedRunner();
+    const QVariantMap params{{"appId", "cadedit"}, {"file", "a.dwg|b.jpg"}};
     ASSERT_TRUE(QMetaObject::invokeMethod(runner, "run", Qt::QueuedConnection,
-                                          Q_ARG(QString, "picferry"),
-                                          Q_ARG(QVariantMap, QVariantMap{{"appId", "cadedit"},
-                                                                         {"file", "a.dwg|b.jpg"}})));
+                                          Q_ARG(QString, "picferry"), Q_ARG(QVariantMap, params)));
     EXPECT_FALSE(g_suite->hasLaunch()); // nothing before the event loop runs
     QCoreApplication::processEvents();
     const QStringList arguments = g_suite->waitForLaunch();
@@ -93,6 +96,7 @@ TEST(RunnerHostTest, QueuedRunStartsTheLauncher)
 
 TEST(RunnerHostTest, OtherNamesStartNothing)
 {
+    g_suite->expectLaunch();
     QObject *runner = publishedRunner();
     for (const char *name : {"Picferry", "PICFERRY", "other", ""})
         EXPECT_FALSE(invokeRun(runner, name, {{"appId", "photo2pdf"}})) << name;
@@ -102,6 +106,7 @@ TEST(RunnerHostTest, OtherNamesStartNothing)
 
 TEST(RunnerHostTest, ManyHandOffsLeaveNothingBehind)
 {
+    g_suite->expectLaunch();
     QObject *runner = publishedRunner();
     const int descriptors = openDescriptors();
     for (int i = 0; i < 500; ++i)
@@ -115,10 +120,12 @@ TEST(RunnerHostTest, ManyHandOffsLeaveNothingBehind)
 // Runs last: unloading destroys the runner; loading again creates and publishes a new one.
 TEST(RunnerHostTest, ReloadCreatesTheRunnerAgain)
 {
+    g_suite->expectLaunch();
     QPointer<QObject> first = publishedRunner();
     ASSERT_TRUE(unloadModule(g_module));
     g_module = nullptr;
     EXPECT_TRUE(first.isNull()); // destroyed with the module
+    EXPECT_FALSE(qApp->property("photoPluginRunner").isValid());
     EXPECT_FALSE(moduleMapped());
     g_module = loadModule();
     ASSERT_NE(g_module, nullptr) << dlerror();

@@ -3,6 +3,7 @@
 #include "hostfixture.h"
 
 #include <QCoreApplication>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 

@@ -67,7 +67,7 @@ std::vector<QString> launcherArguments(const std::u16string &line)
 
 QString payload(const QString &argument)
 {
-    return QString::fromUtf8(QByteArray::fromBase64(argument.mid(13).toLatin1()));
+    return QString::fromUtf8(QByteArray::fromBase64(argument.mid(12).toLatin1()));
 }
 
 TEST(RunnerTest, HandsTheMapOverWithCadFiltering)
@@ -75,12 +75,9 @@ TEST(RunnerTest, HandsTheMapOverWithCadFiltering)
     RecordingCalls calls;
     platform::ScopedCalls scope(calls);
     KPhotoPluginRunner runner;
-    const QVariantMap params{{"appId", "cadedit"},
-                             {"src", "menu"},
-                             {"file", "a.DWG|b.jpg|c.dxf"},
-                             {"action", "edit"},
-                             {"photo_token", "t1"},
-                             {"other", "ignored"}};
+    const QVariantMap params{{"appId", "cadedit"},          {"src", "menu"},
+                             {"file", "a.DWG|b.jpg|c.dxf"}, {"action", "edit"},
+                             {"photo_token", "t1"},         {"other", "ignored"}};
     ASSERT_TRUE(runner.run("picferry", params));
     ASSERT_EQ(calls.lines.size(), 1u);
     const std::vector<QString> arguments = launcherArguments(calls.lines[0]);
