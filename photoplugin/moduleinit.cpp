@@ -2,8 +2,12 @@
 // module has no initialisation call of its own: everything starts here while the module loads,
 // and static destruction undoes it in reverse order when it is unloaded.
 #include "install/configcipherkey.h"
+#include "runner/kphotopluginrunner.h"
 
 namespace {
+
+// The module-wide runner, published on the application object when one exists.
+KPhotoPluginRunner s_runner;
 
 // Builds the configuration cipher key while the module loads and wipes it when it unloads.
 struct ConfigCipherKeyLifetime

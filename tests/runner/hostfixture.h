@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A throw-away suite installation for host programs: the "InstallRoot" setting in a temporary
+// configuration home, a recording launcher in the root's parent, a system directory. Call
+// prepare() before anything in the process uses QSettings or loads the module.
+class SuiteFixture
+{
+public:
+    void prepare();
+
+    // Directs the next launches' records to a fresh file, so late launches of earlier tests
+    // cannot be mistaken for them.
+    void expectLaunch();
+    // Waits for the launcher's next record and returns its arguments (program first); empty
+    // when none arrives in time.
+    QStringList waitForLaunch();
+    // Whether a record is waiting now.
+    bool hasLaunch() const;
+
+    QString launcherPath() const { return m_launcher; }
+
+private:
+    QTemporaryDir m_directory;
+    QString m_launcher;
+    QString m_record;
+    int m_records = 0;
+};
+
+// Loads and unloads the module under test.
+void *loadModule();
+bool unloadModule(void *handle);
+// Whether the module is mapped into the process.
+bool moduleMapped();
+
+// Processes of this process that have ended but were not reaped, and open descriptors.
+int zombieChildren();
+int openDescriptors();

@@ -1,0 +1,137 @@
+#include "platform/calls.h"
+#include "platform/cmdline.h"
+#include "runner/kphotopluginrunner.h"
+#include "runner/kphotopluginrunner_p.h"
+
+#include <QByteArray>
+#include <QMetaMethod>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CadCase
+{
+    const char *name;
+    QString files;
+    QString kept;
+};
+
+class CadFilterTest : public testing::TestWithParam<CadCase>
+{
+};
+
+TEST_P(CadFilterTest, KeepsOnlyDrawings)
+{
+    EXPECT_EQ(filterCadFiles(GetParam().files), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CadFilterTest,
+    testing::Values(CadCase{"mixed", "a.DWG|b.jpg|c.dxf", "a.DWG|c.dxf"},
+                    CadCase{"none", "b.jpg", ""}, CadCase{"empty", "", ""},
+                    CadCase{"empty segments dropped", "|a.dwg||", "a.dwg"},
+                    CadCase{"later suffix wins", "plan.dwg.bak|site.plan.dxf", "site.plan.dxf"},
+                    CadCase{"trailing dot", "name.|x.Dxf", "x.Dxf"},
+                    CadCase{"suffix of the file name only", "C:/x.dwg/readme|C:/d.x/y.dwg",
+                            "C:/d.x/y.dwg"},
+                    CadCase{"repetitions", "a.dwg|b.png|a.dwg|b.png", "a.dwg|a.dwg"},
+                    CadCase{"no suffix", "dwg|.dwg", ".dwg"}),
+    [](const testing::TestParamInfo<CadCase> &info) {
+        std::string name;
+        for (const char c : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+// Records the launcher starts instead of making them.
+class RecordingCalls : public platform::Calls
+{
+public:
+    bool startProcess(const std::u16string &commandLine, const std::u16string &) override
+    {
+        lines.push_back(commandLine);
+        return true;
+    }
+    std::vector<std::u16string> lines;
+};
+
+std::vector<QString> launcherArguments(const std::u16string &line)
+{
+    std::vector<QString> arguments;
+    for (const std::u16string &argument : platform::splitWindowsCommandLine(line))
+        arguments.push_back(QString::fromStdU16String(argument));
+    return arguments;
+}
+
+QString payload(const QString &argument)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(argument.mid(12).toLatin1()));
+}
+
+TEST(RunnerTest, HandsTheMapOverWithCadFiltering)
+{
+    RecordingCalls calls;
+    platform::ScopedCalls scope(calls);
+    KPhotoPluginRunner runner;
+    const QVariantMap params{{"appId", "cadedit"},          {"src", "menu"},
+                             {"file", "a.DWG|b.jpg|c.dxf"}, {"action", "edit"},
+                             {"photo_token", "t1"},         {"other", "ignored"}};
+    ASSERT_TRUE(runner.run("picferry", params));
+    ASSERT_EQ(calls.lines.size(), 1u);
+    const std::vector<QString> arguments = launcherArguments(calls.lines[0]);
+    ASSERT_EQ(arguments.size(), 8u);
+    EXPECT_EQ(arguments[1], "Run");
+    EXPECT_EQ(arguments[5], "/app_id=cadedit");
+    EXPECT_EQ(arguments[6], "/src=photo_menu");
+    EXPECT_EQ(payload(arguments[7]), "\"/file=a.DWG|c.dxf\" /action=edit /photo_token=t1");
+}
+
+TEST(RunnerTest, OtherIdsAndMissingKeysPassThrough)
+{
+    RecordingCalls calls;
+    platform::ScopedCalls scope(calls);
+    KPhotoPluginRunner runner;
+    ASSERT_TRUE(runner.run("picferry", {{"appId", "CADEDIT"}, {"file", "b.jpg||c.png"}}));
+    ASSERT_TRUE(runner.run("picferry", {{"file", QVariantList{1, 2}}})); // no text form
+    ASSERT_TRUE(runner.run("picferry", {}));
+    ASSERT_EQ(calls.lines.size(), 3u);
+    EXPECT_EQ(payload(launcherArguments(calls.lines[0])[7]), "\"/file=b.jpg||c.png\"");
+    EXPECT_EQ(payload(launcherArguments(calls.lines[1])[7]), "\"/file=\"");
+    EXPECT_EQ(launcherArguments(calls.lines[2])[5], "/app_id=");
+    EXPECT_EQ(launcherArguments(calls.lines[2])[7], "/app_params=Ii9maWxlPSI=");
+}
+
+TEST(RunnerTest, HostValuesNeverSplitIntoExtraArguments)
+{
+    RecordingCalls calls;
+    platform::ScopedCalls scope(calls);
+    KPhotoPluginRunner runner;
+    ASSERT_TRUE(runner.run("picferry", {{"appId", "a b\" /app_params=x"}, {"src", "my src"}}));
+    const std::vector<QString> arguments = launcherArguments(calls.lines.at(0));
+    ASSERT_EQ(arguments.size(), 8u);
+    EXPECT_EQ(arguments[5], "/app_id=a b\" /app_params=x");
+    EXPECT_EQ(arguments[6], "/src=photo_my src");
+}
+
+TEST(RunnerTest, OnlyPicferryRuns)
+{
+    RecordingCalls calls;
+    platform::ScopedCalls scope(calls);
+    KPhotoPluginRunner runner;
+    for (const char *name : {"Picferry", "PICFERRY", "picferry ", "", "other"})
+        EXPECT_FALSE(runner.run(name, {{"appId", "photo2pdf"}})) << name;
+    EXPECT_TRUE(calls.lines.empty());
+}
+
+TEST(RunnerTest, PrivatePartHasAnEmptyMetaObject)
+{
+    const QMetaObject &meta = KPhotoPluginRunnerPrivate::staticMetaObject;
+    EXPECT_STREQ(meta.className(), "KPhotoPluginRunnerPrivate");
+    EXPECT_EQ(meta.superClass(), &QObject::staticMetaObject);
+    EXPECT_EQ(meta.methodCount(), meta.methodOffset());
+    EXPECT_EQ(meta.propertyCount(), meta.propertyOffset());
+}
+
+} // namespace
