@@ -1,0 +1,9 @@
+#include "skin/kimageview.h"
+
+namespace skin {
+
+KImageView::KImageView(QWidget *parent) : QWidget(parent) {}
+
+KImageView::~KImageView() = default;
+
+} // namespace skin

@@ -1,0 +1,9 @@
+#include "skin/kskinoptionmenuitem.h"
+
+namespace skin {
+
+KSkinOptionMenuItem::KSkinOptionMenuItem(QObject *parent) : KSkinOption(parent) {}
+
+KSkinOptionMenuItem::~KSkinOptionMenuItem() = default;
+
+} // namespace skin

@@ -1,0 +1,9 @@
+#include "skin/ksmainwindow.h"
+
+namespace skin {
+
+KSMainWindow::KSMainWindow(QWidget *parent) : QWidget(parent) {}
+
+KSMainWindow::~KSMainWindow() = default;
+
+} // namespace skin
