@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 pids=()
-for target in build-fuzz/fuzz/fuzz_*; do
+for target in build-fuzz/bin/fuzz_*; do
     [ -x "$target" ] || continue
     name=${target##*/fuzz_}
     mkdir -p "$work/$name"
