@@ -1,19 +1,23 @@
 #include "platform/calls.h"
 
 #include "platform/debugoutput.h"
+#include "platform/dynamiclibrary.h"
 #include "platform/moduleinfo.h"
 #include "platform/privilege.h"
 #include "platform/process.h"
 #include "platform/systemclock.h"
+#include "platform/wow64directory.h"
 
 namespace platform {
 
 namespace {
 
+// Never destroyed, so that module-wide objects can still reach the platform from their
+// destructors while the module unloads.
 Calls &backendCalls()
 {
-    static Calls backend;
-    return backend;
+    static Calls *const backend = new Calls;
+    return *backend;
 }
 
 Calls *g_current = nullptr;
@@ -50,6 +54,26 @@ bool Calls::setProcessPrivilege(const std::u16string &name, bool enable)
 bool Calls::setSystemClock(std::int64_t msecsSinceEpoch)
 {
     return native::setSystemClock(msecsSinceEpoch);
+}
+
+std::u16string Calls::systemWow64Directory(std::size_t capacity, std::uint32_t &error)
+{
+    return native::systemWow64Directory(capacity, error);
+}
+
+LibraryHandle Calls::loadLibrary(const std::u16string &path)
+{
+    return native::loadLibrary(path);
+}
+
+LibraryEntry Calls::libraryEntry(LibraryHandle library, const char *name)
+{
+    return native::libraryEntry(library, name);
+}
+
+void Calls::freeLibrary(LibraryHandle library)
+{
+    native::freeLibrary(library);
 }
 
 Calls &calls()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dynamiclibrary.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +23,12 @@ public:
     virtual std::u16string systemDirectory(std::size_t capacity);
     virtual bool setProcessPrivilege(const std::u16string &name, bool enable);
     virtual bool setSystemClock(std::int64_t msecsSinceEpoch);
+
+    // The version library: where it lies, loading it and its entry points.
+    virtual std::u16string systemWow64Directory(std::size_t capacity, std::uint32_t &error);
+    virtual LibraryHandle loadLibrary(const std::u16string &path);
+    virtual LibraryEntry libraryEntry(LibraryHandle library, const char *name);
+    virtual void freeLibrary(LibraryHandle library);
 };
 
 // The implementation in use: the backend, unless a ScopedCalls is alive.

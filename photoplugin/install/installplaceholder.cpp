@@ -1,1 +1,0 @@
-// Placeholder until the subsystem has sources of its own.
