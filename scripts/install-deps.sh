@@ -9,6 +9,7 @@ native_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev
     python3
+    binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
 windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386)
 
