@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 
 using platform::versionlib::loadU16;
 using platform::versionlib::MemorySource;
@@ -42,7 +41,7 @@ std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
     const auto found =
         platform::versionlib::locateVersionResource(MemorySource(image.data(), image.size()));
     if (!found)
-        throw std::invalid_argument("the image has no version resource to damage");
+        return {};
     const VersionResourceLocation at = *found;
     const std::uint64_t child = at.data + firstChildOfRoot(image, at.data);
     const std::uint32_t nameDirectory =

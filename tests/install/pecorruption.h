@@ -18,5 +18,5 @@ struct CorruptCopy
 // Copies of image, a PE image with a well-formed version resource, each damaged in one place on
 // the way to the resource or in the resource itself: truncated, offsets and sizes out of range,
 // directories that point back into themselves, a broken version tree. Every copy must count
-// as having no version resource.
+// as having no version resource. Empty when image itself has none.
 std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image);
