@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -110,7 +111,7 @@ KFileVersionInfo::KFileVersionInfo(const std::u16string &path)
     if (library.verQueryValue(m_data.get(), kTranslationPath, &value, &length) && length >= 4) {
         const auto begin = reinterpret_cast<std::uintptr_t>(m_data.get());
         const auto entry = reinterpret_cast<std::uintptr_t>(value);
-        if (entry >= begin && entry - begin <= m_size - 4) {
+        if (m_size >= 4 && entry >= begin && entry - begin <= m_size - 4) {
             std::uint32_t translation = 0;
             std::memcpy(&translation, value, sizeof translation);
             m_language = static_cast<std::uint16_t>(translation & 0xFFFF);

@@ -230,6 +230,15 @@ TEST_F(KFileVersionInfoTest, WithoutATranslationTheTableIsZeros)
     }
 }
 
+TEST_F(KFileVersionInfoTest, BlockTooSmallForATranslationEntry)
+{
+    m_script.size = 2;
+    const KFileVersionInfo info(u"tiny.dll");
+    std::u16string text;
+    info.queryString(u"Comments", text);
+    EXPECT_EQ(m_script.queries.back(), u"\\StringFileInfo\\00000000\\Comments");
+}
+
 TEST_F(KFileVersionInfoTest, TextStopsAtTheBlockEnd)
 {
     std::fill(m_script.block.begin() + 8, m_script.block.end(), 'a');
