@@ -10,6 +10,7 @@ native_packages=(
     libssl-dev
     python3
     chrony tzdata
+    binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
 windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386)
 

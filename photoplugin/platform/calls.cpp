@@ -1,20 +1,24 @@
 #include "platform/calls.h"
 
 #include "platform/debugoutput.h"
+#include "platform/dynamiclibrary.h"
 #include "platform/moduleinfo.h"
 #include "platform/privilege.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/systemclock.h"
+#include "platform/wow64directory.h"
 
 namespace platform {
 
 namespace {
 
+// Never destroyed, so that module-wide objects can still reach the platform from their
+// destructors while the module unloads.
 Calls &backendCalls()
 {
-    static Calls backend;
-    return backend;
+    static Calls *const backend = new Calls;
+    return *backend;
 }
 
 Calls *g_current = nullptr;
@@ -57,6 +61,26 @@ std::u16string Calls::readProfileString(const std::u16string &section, const std
                                         std::size_t capacity, const std::u16string &path)
 {
     return native::readProfileString(section, key, capacity, path);
+}
+
+std::u16string Calls::systemWow64Directory(std::size_t capacity, std::uint32_t &error)
+{
+    return native::systemWow64Directory(capacity, error);
+}
+
+LibraryHandle Calls::loadLibrary(const std::u16string &path)
+{
+    return native::loadLibrary(path);
+}
+
+LibraryEntry Calls::libraryEntry(LibraryHandle library, const char *name)
+{
+    return native::libraryEntry(library, name);
+}
+
+void Calls::freeLibrary(LibraryHandle library)
+{
+    native::freeLibrary(library);
 }
 
 Calls &calls()

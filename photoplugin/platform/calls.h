@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dynamiclibrary.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,12 @@ public:
     virtual std::u16string readProfileString(const std::u16string &section,
                                              const std::u16string &key, std::size_t capacity,
                                              const std::u16string &path);
+
+    // The version library: where it lies, loading it and its entry points.
+    virtual std::u16string systemWow64Directory(std::size_t capacity, std::uint32_t &error);
+    virtual LibraryHandle loadLibrary(const std::u16string &path);
+    virtual LibraryEntry libraryEntry(LibraryHandle library, const char *name);
+    virtual void freeLibrary(LibraryHandle library);
 };
 
 // The implementation in use: the backend, unless a ScopedCalls is alive.

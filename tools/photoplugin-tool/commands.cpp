@@ -6,6 +6,7 @@ namespace tool {
 // Each subcommand's routine lives in its own file.
 int runProtect(const std::vector<std::string> &arguments);
 int runUnprotect(const std::vector<std::string> &arguments);
+int runVersion(const std::vector<std::string> &arguments); // versioncommand.cpp
 
 const std::vector<Command> &commands()
 {
@@ -13,6 +14,7 @@ const std::vector<Command> &commands()
         {"protect", "protect TEXT  print the protected form of TEXT (UTF-8)", runProtect},
         {"unprotect", "unprotect TEXT  print the plain text of a protected form", runUnprotect},
         {"ntp", "ntp HOST [PORT] [--retries N] [--interval MS]", runNtp},
+        {"version", "version FILE SUBBLOCK", runVersion},
     };
     return list;
 }

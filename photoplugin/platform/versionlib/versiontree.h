@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace platform::versionlib {
+
+// A version tree is a nest of nodes. Each node holds its length in bytes (16 bits, its
+// children included), the length of its value (16 bits: UTF-16 units for a text value, bytes
+// for a binary one), its type (16 bits: 0 binary, anything else text) and its key (UTF-16, up
+// to a NUL); its value and then each of its children start on the next multiple of 4 bytes
+// from the start of the tree. The root is the node at the tree's first byte.
+
+// True when the root and every node under it lie within size bytes and within their parents,
+// each with its key's NUL inside the node. A list of children ends at its parent's end or at a
+// child whose length is 0. Visits each node once.
+bool isWellFormedVersionTree(const unsigned char *tree, std::size_t size);
+
+// A value in a tree: where it starts, in bytes from the tree's start, and its length as its
+// node gives it (in units of its type), cut to what the node holds.
+struct VersionValue
+{
+    std::size_t offset;
+    std::uint32_t length;
+};
+
+// Finds the node that subBlock names, starting from the root of the tree held in size bytes,
+// as the system's VerQueryValueW does: "\" separates the names of successive children; empty
+// names (leading, doubled or trailing separators) are skipped, so an empty path or "\" names
+// the root; each name must equal a child's whole key, ASCII letters matching in either case and
+// every other character only itself; of children with the same key the first counts. nullopt
+// when a name is not found or a node on the way is malformed. Never reads outside the size
+// bytes.
+std::optional<VersionValue> findVersionValue(const unsigned char *tree, std::size_t size,
+                                             std::u16string_view subBlock);
+
+} // namespace platform::versionlib

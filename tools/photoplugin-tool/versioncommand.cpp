@@ -1,0 +1,25 @@
+// photoplugin-tool version FILE SUBBLOCK: what the file's version resource answers for a
+// sub-block path, as the product configuration's last source asks it.
+#include "command.h"
+
+#include "install/kfileversioninfo.h"
+#include "platform/utf.h"
+
+#include <cstdio>
+
+namespace tool {
+
+int runVersion(const std::vector<std::string> &arguments)
+{
+    if (arguments.size() != 2)
+        return usageError("version", "expected a file and a sub-block path");
+    const KFileVersionInfo info(platform::utf8ToUtf16(arguments[0]));
+    std::u16string text;
+    if (!info.queryString(platform::utf8ToUtf16(arguments[1]), text))
+        return 1;
+    const std::string line = platform::utf16ToUtf8(text) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return 0;
+}
+
+} // namespace tool
