@@ -151,8 +151,7 @@ void restore(const char *name, const std::optional<std::string> &value)
 } // namespace
 
 RegHive::RegHive(const std::string &file, bool machine)
-    : m_machine(machine), m_savedDirs(environment("XDG_CONFIG_DIRS")),
-      m_savedHome(environment("XDG_CONFIG_HOME"))
+    : m_savedDirs(environment("XDG_CONFIG_DIRS")), m_savedHome(environment("XDG_CONFIG_HOME"))
 {
     const std::string system = (m_directory.path() / "system").string();
     const std::string home = (m_directory.path() / "home").string();

@@ -35,8 +35,8 @@ public:
 
 private:
     std::string m_error;
-    bool m_machine;
 #ifdef _WIN32
+    bool m_machine;
     std::u16string m_unique;
 #else
     TempDir m_directory;
