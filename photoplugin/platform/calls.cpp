@@ -2,6 +2,7 @@
 
 #include "platform/debugoutput.h"
 #include "platform/dynamiclibrary.h"
+#include "platform/fileexists.h"
 #include "platform/moduleinfo.h"
 #include "platform/privilege.h"
 #include "platform/process.h"
@@ -81,6 +82,121 @@ LibraryEntry Calls::libraryEntry(LibraryHandle library, const char *name)
 void Calls::freeLibrary(LibraryHandle library)
 {
     native::freeLibrary(library);
+}
+
+Win32Error Calls::openRegistryKey(RegistryHandle root, const std::u16string &subKey,
+                                  std::uint32_t access, RegistryKey &key)
+{
+    RegistryHandle opened = kNullRegistryHandle;
+    const Win32Error error = native::openRegistryKey(root, subKey, access, opened);
+    if (error == kErrorSuccess)
+        key = RegistryKey(opened);
+    return error;
+}
+
+Win32Error Calls::queryRegistryValue(RegistryHandle key, const std::u16string &valueName,
+                                     void *data, std::uint32_t &size, std::uint32_t &type)
+{
+    return native::queryRegistryValue(key, valueName, data, size, type);
+}
+
+Win32Error Calls::closeRegistryKey(RegistryHandle key)
+{
+    return native::closeRegistryKey(key);
+}
+
+Win32Error Calls::openCurrentUserRegistry(std::uint32_t access, RegistryKey &key)
+{
+    RegistryHandle opened = kNullRegistryHandle;
+    const Win32Error error = native::openCurrentUserRegistry(access, opened);
+    if (error == kErrorSuccess)
+        key = RegistryKey(opened);
+    return error;
+}
+
+namespace {
+
+// Runs a native open and, on success, hands the handle it gave to owner.
+template <typename Open> Win32Error openInto(UniqueHandle &owner, Open open)
+{
+    Handle opened = kNullHandle;
+    const Win32Error error = open(opened);
+    if (error == kErrorSuccess)
+        owner = UniqueHandle(opened);
+    return error;
+}
+
+} // namespace
+
+Win32Error Calls::openThreadToken(std::uint32_t access, bool openAsSelf, UniqueHandle &token)
+{
+    return openInto(
+        token, [&](Handle &opened) { return native::openThreadToken(access, openAsSelf, opened); });
+}
+
+Win32Error Calls::openCurrentProcessToken(std::uint32_t access, UniqueHandle &token)
+{
+    return openInto(
+        token, [&](Handle &opened) { return native::openCurrentProcessToken(access, opened); });
+}
+
+Win32Error Calls::openProcessToken(Handle process, std::uint32_t access, UniqueHandle &token)
+{
+    return openInto(
+        token, [&](Handle &opened) { return native::openProcessToken(process, access, opened); });
+}
+
+Win32Error Calls::tokenUser(Handle token, Sid &user)
+{
+    return native::tokenUser(token, user);
+}
+
+bool Calls::equalSids(const Sid &a, const Sid &b)
+{
+    return native::equalSids(a, b);
+}
+
+Win32Error Calls::impersonateLoggedOnUser(Handle token)
+{
+    return native::impersonateLoggedOnUser(token);
+}
+
+Win32Error Calls::revertToSelf()
+{
+    return native::revertToSelf();
+}
+
+std::uint32_t Calls::currentProcessId()
+{
+    return native::currentProcessId();
+}
+
+Win32Error Calls::processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
+{
+    return native::processSessionId(processId, sessionId);
+}
+
+Win32Error Calls::listProcesses(std::vector<ProcessEntry> &processes)
+{
+    return native::listProcesses(processes);
+}
+
+Win32Error Calls::openProcess(std::uint32_t processId, std::uint32_t access, bool inheritHandle,
+                              UniqueHandle &process)
+{
+    return openInto(process, [&](Handle &opened) {
+        return native::openProcess(processId, access, inheritHandle, opened);
+    });
+}
+
+Win32Error Calls::closeHandle(Handle handle)
+{
+    return native::closeHandle(handle);
+}
+
+bool Calls::fileExists(const std::u16string &path)
+{
+    return native::fileExists(path);
 }
 
 Calls &calls()

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "platform/dynamiclibrary.h"
+#include "platform/handle.h"
+#include "platform/processtable.h"
+#include "platform/registry.h"
+#include "platform/token.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -34,6 +39,29 @@ public:
     virtual LibraryHandle loadLibrary(const std::u16string &path);
     virtual LibraryEntry libraryEntry(LibraryHandle library, const char *name);
     virtual void freeLibrary(LibraryHandle library);
+
+    // Registry, access tokens, sessions, processes and files: the contracts are those of the
+    // platform::native functions of the same names; handles come wrapped in their owners.
+    virtual Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey,
+                                       std::uint32_t access, RegistryKey &key);
+    virtual Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName,
+                                          void *data, std::uint32_t &size, std::uint32_t &type);
+    virtual Win32Error closeRegistryKey(RegistryHandle key);
+    virtual Win32Error openCurrentUserRegistry(std::uint32_t access, RegistryKey &key);
+    virtual Win32Error openThreadToken(std::uint32_t access, bool openAsSelf, UniqueHandle &token);
+    virtual Win32Error openCurrentProcessToken(std::uint32_t access, UniqueHandle &token);
+    virtual Win32Error openProcessToken(Handle process, std::uint32_t access, UniqueHandle &token);
+    virtual Win32Error tokenUser(Handle token, Sid &user);
+    virtual bool equalSids(const Sid &a, const Sid &b);
+    virtual Win32Error impersonateLoggedOnUser(Handle token);
+    virtual Win32Error revertToSelf();
+    virtual std::uint32_t currentProcessId();
+    virtual Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId);
+    virtual Win32Error listProcesses(std::vector<ProcessEntry> &processes);
+    virtual Win32Error openProcess(std::uint32_t processId, std::uint32_t access,
+                                   bool inheritHandle, UniqueHandle &process);
+    virtual Win32Error closeHandle(Handle handle);
+    virtual bool fileExists(const std::u16string &path);
 };
 
 // The implementation in use: the backend, unless a ScopedCalls is alive.

@@ -1,18 +1,10 @@
 #pragma once
 
+#include "platform/win32error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-namespace platform {
-
-// The error that tells a system has no WOW64 system directory (ERROR_CALL_NOT_IMPLEMENTED).
-constexpr std::uint32_t kErrorCallNotImplemented = 120;
-
-// The error of a buffer too small for the answer (ERROR_INSUFFICIENT_BUFFER).
-constexpr std::uint32_t kErrorInsufficientBuffer = 122;
-
-} // namespace platform
 
 namespace platform::native {
 

@@ -29,6 +29,8 @@ public:
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
+    const std::filesystem::path &path() const { return m_path; }
+
     // The full path of name in the directory, joined with the platform's separator.
     std::u16string file(std::u16string_view name) const
     {
@@ -42,6 +44,16 @@ public:
         std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;
+    }
+
+    // Writes bytes to the file at relative (directories created as needed); gives its path.
+    std::filesystem::path write(const std::string &relative, const std::string &bytes) const
+    {
+        const std::filesystem::path file = m_path / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        return file;
     }
 
 private:

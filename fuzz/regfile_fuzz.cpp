@@ -1,0 +1,76 @@
+// The .reg reader on any bytes: it must not crash, and what it reads must be found again and
+// read back as stored, in both views.
+#include "platform/regfile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Finds every key again by its path and reads every value, a bounded number of them.
+void walk(const regtree::Key &root, regtree::Hive hive, const regtree::Key &key,
+          std::vector<std::u16string> &path, int &budget)
+{
+    if (--budget < 0)
+        return;
+    std::u16string joined;
+    for (const std::u16string &name : path)
+        joined += (joined.empty() ? u"" : u"\\") + name;
+    const regtree::Key *found = nullptr;
+    std::vector<std::u16string> spelt;
+    check(regtree::findKey(root, hive, {}, joined, regtree::View::Bits64, found, spelt) ==
+          kErrorSuccess);
+    check(found == &key && spelt == path);
+    regtree::findKey(root, hive, {}, joined, regtree::View::Bits32, found, spelt);
+
+    for (const regtree::Value *value : key.values()) {
+        std::uint32_t size = 0;
+        std::uint32_t type = 0;
+        check(regtree::readValue(value, nullptr, size, type) == kErrorSuccess);
+        check(size == value->data.size() && type == value->type);
+        std::vector<std::uint8_t> buffer(size + 2);
+        check(regtree::readValue(value, buffer.data(), size, type) == kErrorSuccess);
+        check(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size) == value->data);
+        if (size > 0) {
+            std::uint32_t smaller = size - 1;
+            check(regtree::readValue(value, buffer.data(), smaller, type) == kErrorMoreData);
+            check(smaller == size);
+        }
+    }
+    for (const regtree::Key *child : key.children()) {
+        path.push_back(child->name());
+        walk(root, hive, *child, path, budget);
+        path.pop_back();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    for (const regtree::Hive hive : {regtree::Hive::LocalMachine, regtree::Hive::CurrentUser}) {
+        regtree::Key root;
+        if (!regfile::parse(bytes,
+                            hive == regtree::Hive::LocalMachine ? u"HKEY_LOCAL_MACHINE"
+                                                                : u"HKEY_CURRENT_USER",
+                            root))
+            return 0;
+        if (hive == regtree::Hive::LocalMachine)
+            regtree::addMachineViewKeys(root);
+        std::vector<std::u16string> path;
+        int budget = 2000;
+        walk(root, hive, root, path, budget);
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+#include "platform/fileexists.h"
+
+#include "platform/utf.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace platform::native {
+
+bool fileExists(const std::u16string &path)
+{
+    std::string local = utf16ToUtf8(path);
+    std::replace(local.begin(), local.end(), '\\', '/');
+    struct stat info;
+    return !local.empty() && stat(local.c_str(), &info) == 0;
+}
+
+} // namespace platform::native

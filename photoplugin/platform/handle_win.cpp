@@ -1,0 +1,14 @@
+#include "platform/handle.h"
+
+#include <windows.h>
+
+namespace platform::native {
+
+Win32Error closeHandle(Handle handle)
+{
+    return CloseHandle(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(handle)))
+               ? kErrorSuccess
+               : GetLastError();
+}
+
+} // namespace platform::native

@@ -1,0 +1,301 @@
+#pragma once
+
+// Registry reads described as data: a .reg hive file, a key to open, a value to read and what
+// the read must give. The same table runs against the .reg reader alone, against the Linux
+// backend reading real files, and against the real registry under Windows (the hive written
+// there under a unique key first).
+
+#include "platform/registry.h"
+#include "platform/win32error.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace regcases {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Case
+{
+    const char *name;
+    std::string file;   // the bytes of the hive file
+    bool machine;       // HKEY_LOCAL_MACHINE, else HKEY_CURRENT_USER
+    std::u16string key; // opened under the hive's root
+    std::uint32_t view; // the view flag of the open
+    std::u16string value;
+    std::uint32_t capacity; // bytes of the read buffer
+    platform::Win32Error openError;
+    platform::Win32Error queryError = platform::kErrorSuccess;
+    std::uint32_t type = 0;
+    Bytes data = {};        // the bytes read, on success
+    std::uint32_t size = 0; // the bytes needed, for kErrorMoreData
+    Bytes after = {};       // the buffer's bytes just after the value read, on success
+};
+
+// Names a case in test output.
+inline void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+inline std::string version5(const std::string &body)
+{
+    return "Windows Registry Editor Version 5.00\n\n" + body;
+}
+
+inline std::string regedit4(const std::string &body)
+{
+    return "REGEDIT4\n\n" + body;
+}
+
+// UTF-16LE text with its byte order mark, from UTF-16 text.
+inline std::string utf16File(const std::u16string &text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+// The stored form of a REG_SZ: UTF-16LE with a final NUL.
+inline Bytes sz(const std::u16string &text)
+{
+    Bytes bytes;
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+inline const std::vector<Case> &cases()
+{
+    using namespace platform;
+    constexpr std::uint32_t v32 = kKeyRead | kKeyWow64_32Key;
+    constexpr std::uint32_t v64 = kKeyRead | kKeyWow64_64Key;
+    const std::string suite32 = "[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                                "\"InstallRoot\"=\"C:\\\\Suite\"\n";
+    const std::string bothViews = "[HKEY_LOCAL_MACHINE\\Software\\Torvanel]\n"
+                                  "\"InstallRoot\"=\"D:\\\\Wide\"\n" +
+                                  suite32;
+    const std::u16string long259(259, u'x');
+    const std::u16string long260(260, u'x');
+    static const std::vector<Case> table = {
+        {"Version5Utf8", version5(suite32), true, u"Software\\Torvanel", v32, u"InstallRoot", 520,
+         kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
+        {"Regedit4", regedit4(suite32), true, u"Software\\Torvanel", v32, u"InstallRoot", 520,
+         kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
+        {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + version5(suite32), true, u"Software\\Torvanel", v32,
+         u"InstallRoot", 520, kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
+        {"Utf16WithCrLf",
+         utf16File(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                   u"[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\r\n"
+                   u"\"InstallRoot\"=\"C:\\\\B\u00fcro \u4e2d\"\r\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"C:\\B\u00fcro \u4e2d")},
+        {"Utf8NonAscii",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=\"C:\\\\B\xC3\xBCro\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"C:\\B\u00fcro")},
+        {"Escapes",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"Quoted \\\"name\\\"\"=\"a\\\"b\\\\c\"\n"),
+         true, u"Software\\Torvanel", v32, u"Quoted \"name\"", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"a\"b\\c")},
+        {"LoneBackslashKept",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=\"C:\\Suite\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"C:\\Suite")},
+        {"TrailingBackslash",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=\"C:\\\\Suite\\\\\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"C:\\Suite\\")},
+        {"EmptyString",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=\"\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"")},
+        {"DefaultValue",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n@=\"default\"\n"), true,
+         u"Software\\Torvanel", v32, u"", 520, kErrorSuccess, kErrorSuccess, kRegSz,
+         sz(u"default")},
+        {"Dword",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=dword:0001e240\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"InstallRoot",
+         520,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegDword,
+         {0x40, 0xE2, 0x01, 0x00}},
+        {"ExpandStringVersion5",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=hex(2):25,00,50,00,25,00,00,00\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegExpandSz, sz(u"%P%")},
+        {"ExpandStringRegedit4IsNarrow",
+         regedit4("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=hex(2):25,50,25,00\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegExpandSz, sz(u"%P%")},
+        {"BinaryOverContinuationLines",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"Blob\"=hex:01,02,\\\n  03,04,\\\n\t05\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"Blob",
+         520,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegBinary,
+         {1, 2, 3, 4, 5}},
+        {"QwordAndMultiString",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"Q\"=hex(b):01,00,00,00,00,00,00,80\n"
+                  "\"M\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"M",
+         520,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegMultiSz,
+         {0x61, 0, 0, 0, 0x62, 0, 0, 0, 0, 0}},
+        {"StringWithoutNulGetsOneAfterIt",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=hex(1):61,00,62,00\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"InstallRoot",
+         520,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegSz,
+         {0x61, 0, 0x62, 0},
+         0,
+         {0, 0}},
+        {"StringWithoutNulAndNoRoomForOne",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=hex(2):61,00,62,00\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"InstallRoot",
+         5,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegExpandSz,
+         {0x61, 0, 0x62, 0},
+         0,
+         {0xAA}},
+        {"StringWithNulGetsNoSecond",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=\"ab\"\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"InstallRoot",
+         520,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegSz,
+         sz(u"ab"),
+         0,
+         {0xAA, 0xAA}},
+        {"LongestThatFits",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n\"InstallRoot\"=\"" +
+                  std::string(259, 'x') + "\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(long259)},
+        {"OverLongFails",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n\"InstallRoot\"=\"" +
+                  std::string(260, 'x') + "\"\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"InstallRoot",
+         520,
+         kErrorSuccess,
+         kErrorMoreData,
+         kRegSz,
+         {},
+         522},
+        {"NamesIgnoreCase", version5(suite32), true, u"SOFTWARE\\torvanel", v32, u"installROOT",
+         520, kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
+        {"View32SeesWow6432Node", version5(bothViews), true, u"Software\\Torvanel", v32,
+         u"InstallRoot", 520, kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
+        {"View64SeesSoftware", version5(bothViews), true, u"Software\\Torvanel", v64,
+         u"InstallRoot", 520, kErrorSuccess, kErrorSuccess, kRegSz, sz(u"D:\\Wide")},
+        {"View32MissesOnly64",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Torvanel]\n\"InstallRoot\"=\"D:\\\\Wide\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorFileNotFound},
+        {"View32ExplicitWow6432Node", version5(bothViews), true, u"Software\\Wow6432Node\\Torvanel",
+         v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
+        {"View64ExplicitWow6432Node", version5(bothViews), true, u"Software\\Wow6432Node\\Torvanel",
+         v64, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
+        {"ClassesSharedByViews",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Classes\\Torvanel]\n\"Kind\"=\"shared\"\n"), true,
+         u"Software\\Classes\\Torvanel", v32, u"Kind", 520, kErrorSuccess, kErrorSuccess, kRegSz,
+         sz(u"shared")},
+        {"CurrentUserSharedByViews",
+         version5("[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n"),
+         false, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"E:\\Mine")},
+        {"CurrentUserWow6432NodeIsEntered",
+         version5("[HKEY_CURRENT_USER\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=\"E:\\\\Mine\"\n"),
+         false, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"E:\\Mine")},
+        {"CurrentUserWow6432NodeHidesShared",
+         version5("[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n"
+                  "[HKEY_CURRENT_USER\\Software\\Wow6432Node\\Other]\n"),
+         false, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorFileNotFound},
+        {"View32EntersWow6432NodeAtAnyDepth",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel\\Wow6432Node\\Deep]\n"
+                  "\"InstallRoot\"=\"deep\"\n"),
+         true, u"Software\\Torvanel\\Deep", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"deep")},
+        {"OtherRootIgnored",
+         version5("[HKEY_CURRENT_USER\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=\"E:\\\\Mine\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorFileNotFound},
+        {"MissingValue", version5(suite32), true, u"Software\\Torvanel", v32, u"LocationRoot", 520,
+         kErrorSuccess, kErrorFileNotFound},
+        {"LaterDefinitionWins",
+         version5(suite32 + "[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\torvanel]\n"
+                            "\"INSTALLROOT\"=\"C:\\\\Later\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"C:\\Later")},
+        {"ValueDeleted",
+         version5(suite32 + "[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                            "\"InstallRoot\"=-\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorFileNotFound},
+        {"KeyDeleted",
+         version5(suite32 + "[-HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"), true,
+         u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorFileNotFound},
+        {"CommentsAndBadLinesSkipped",
+         version5("; a comment\n[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"Broken\"=dword:xyz\n\"Unclosed=\"1\"\n  ; indented comment\n"
+                  "\"InstallRoot\"=\"C:\\\\Suite\"\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"C:\\Suite")},
+    };
+    return table;
+}
+
+} // namespace regcases

@@ -1,0 +1,121 @@
+// Where the Linux registry finds its hive files, and how it treats them.
+#include "platform/registry.h"
+
+#include "regcases.h"
+#include "scopedenv.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform;
+using regcases::sz;
+
+constexpr std::uint32_t kView32 = kKeyRead | kKeyWow64_32Key;
+
+const std::string kMachine = regcases::version5(
+    "[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n\"InstallRoot\"=\"C:\\\\Suite\"\n");
+const std::string kUser =
+    regcases::version5("[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n");
+
+// The value InstallRoot of Software\Torvanel under root, or the error that stopped the read.
+struct Read
+{
+    Win32Error error = kErrorSuccess;
+    std::vector<std::uint8_t> data;
+};
+
+Read readInstallRoot(RegistryHandle root)
+{
+    Read result;
+    RegistryHandle key = kNullRegistryHandle;
+    result.error = native::openRegistryKey(root, u"Software\\Torvanel", kView32, key);
+    if (result.error)
+        return result;
+    std::vector<std::uint8_t> buffer(520);
+    std::uint32_t size = 520;
+    std::uint32_t type = 0;
+    result.error = native::queryRegistryValue(key, u"InstallRoot", buffer.data(), size, type);
+    native::closeRegistryKey(key);
+    if (!result.error)
+        result.data.assign(buffer.begin(), buffer.begin() + size);
+    return result;
+}
+
+class LinuxRegistry : public testing::Test
+{
+protected:
+    std::string path(const char *relative) const { return (m_dir.path() / relative).string(); }
+
+    TempDir m_dir;
+};
+
+TEST_F(LinuxRegistry, MachineHiveIsInTheFirstAbsoluteConfigDirectory)
+{
+    m_dir.write("first/photoplugin/HKEY_LOCAL_MACHINE.reg", kMachine);
+    m_dir.write("second/photoplugin/HKEY_LOCAL_MACHINE.reg",
+                regcases::version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                                   "\"InstallRoot\"=\"wrong\"\n"));
+    const ScopedEnv dirs("XDG_CONFIG_DIRS", "relative/dir:" + path("first") + ":" + path("second"));
+    const Read read = readInstallRoot(kLocalMachine);
+    EXPECT_EQ(read.error, kErrorSuccess);
+    EXPECT_EQ(read.data, sz(u"C:\\Suite"));
+}
+
+TEST_F(LinuxRegistry, UserHiveIsInTheUsersConfigDirectory)
+{
+    m_dir.write("config/photoplugin/HKEY_CURRENT_USER.reg", kUser);
+    m_dir.write("home/.config/photoplugin/HKEY_CURRENT_USER.reg",
+                regcases::version5("[HKEY_CURRENT_USER\\Software\\Torvanel]\n"
+                                   "\"InstallRoot\"=\"F:\\\\Home\"\n"));
+    const ScopedEnv home("HOME", path("home"));
+    {
+        const ScopedEnv config("XDG_CONFIG_HOME", path("config"));
+        EXPECT_EQ(readInstallRoot(kCurrentUser).data, sz(u"E:\\Mine"));
+    }
+    for (const std::optional<std::string> &config :
+         {std::optional<std::string>(), std::optional<std::string>("relative")}) {
+        const ScopedEnv unset("XDG_CONFIG_HOME", config);
+        EXPECT_EQ(readInstallRoot(kCurrentUser).data, sz(u"F:\\Home"));
+        RegistryHandle user = kNullRegistryHandle;
+        ASSERT_EQ(native::openCurrentUserRegistry(kKeyRead, user), kErrorSuccess);
+        EXPECT_EQ(readInstallRoot(user).data, sz(u"F:\\Home"));
+        native::closeRegistryKey(user);
+    }
+}
+
+TEST_F(LinuxRegistry, MissingFileIsAnEmptyHiveAndAForeignFileIsCorrupt)
+{
+    const ScopedEnv dirs("XDG_CONFIG_DIRS", path("system"));
+    RegistryHandle root = kNullRegistryHandle;
+    ASSERT_EQ(native::openRegistryKey(kLocalMachine, u"", kView32, root), kErrorSuccess);
+    native::closeRegistryKey(root);
+    EXPECT_EQ(readInstallRoot(kLocalMachine).error, kErrorFileNotFound);
+
+    m_dir.write("system/photoplugin/HKEY_LOCAL_MACHINE.reg", "[section]\nkey=value\n");
+    EXPECT_EQ(readInstallRoot(kLocalMachine).error, kErrorBadDatabase);
+}
+
+TEST_F(LinuxRegistry, KeysKeepTheReadingTheyWereOpenedFrom)
+{
+    m_dir.write("system/photoplugin/HKEY_LOCAL_MACHINE.reg", kMachine);
+    const ScopedEnv dirs("XDG_CONFIG_DIRS", path("system"));
+    RegistryHandle software = kNullRegistryHandle;
+    ASSERT_EQ(native::openRegistryKey(kLocalMachine, u"Software", kView32, software),
+              kErrorSuccess);
+    m_dir.write("system/photoplugin/HKEY_LOCAL_MACHINE.reg", regcases::version5(""));
+    RegistryHandle key = kNullRegistryHandle;
+    EXPECT_EQ(native::openRegistryKey(software, u"Torvanel", kView32, key), kErrorSuccess);
+    EXPECT_EQ(readInstallRoot(kLocalMachine).error, kErrorFileNotFound);
+    EXPECT_EQ(native::closeRegistryKey(key), kErrorSuccess);
+    EXPECT_EQ(native::closeRegistryKey(software), kErrorSuccess);
+
+    // A closed key is no key.
+    std::uint32_t size = 0;
+    std::uint32_t type = 0;
+    EXPECT_EQ(native::queryRegistryValue(software, u"X", nullptr, size, type), kErrorInvalidHandle);
+    EXPECT_EQ(native::closeRegistryKey(software), kErrorInvalidHandle);
+}
+
+} // namespace
