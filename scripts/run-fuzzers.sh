@@ -3,7 +3,7 @@
 # in fuzz/corpus/NAME; any crash, leak or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${PHOTOPLUGIN_JOBS:-$(nproc)}
 seconds=${PHOTOPLUGIN_FUZZ_SECONDS:-60}
 
 echo "== fuzz targets (libFuzzer, ${seconds}s each)"

@@ -3,7 +3,7 @@
 # suite; any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${PHOTOPLUGIN_JOBS:-$(nproc)}
 
 echo "== sanitizer build (ASan + UBSan) and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPHOTOPLUGIN_SANITIZE=ON
