@@ -3,8 +3,16 @@
 // and static destruction undoes it in reverse order when it is unloaded.
 #include "install/configcipherkey.h"
 #include "runner/kphotopluginrunner.h"
+#include "runner/runnermetatype.h"
 
 namespace {
+
+// Withdraws the runner's meta type when the module unloads, after the runner is gone.
+struct RunnerMetaTypeLifetime
+{
+    ~RunnerMetaTypeLifetime() { withdrawRunnerPointerType(); }
+};
+const RunnerMetaTypeLifetime s_runnerMetaType;
 
 // The module-wide runner, published on the application object when one exists.
 KPhotoPluginRunner s_runner;

@@ -10,15 +10,18 @@
 #include "platform/systemclock.h"
 #include "platform/wow64directory.h"
 
+#include <new>
+
 namespace platform {
 
 namespace {
 
-// Never destroyed, so that module-wide objects can still reach the platform from their
-// destructors while the module unloads.
+// The backend lives in static storage and is never destroyed, so objects destroyed at unload
+// can still reach the platform; it owns nothing, so nothing is lost.
 Calls &backendCalls()
 {
-    static Calls *const backend = new Calls;
+    alignas(Calls) static unsigned char storage[sizeof(Calls)];
+    static Calls *const backend = new (storage) Calls;
     return *backend;
 }
 

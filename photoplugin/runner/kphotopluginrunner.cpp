@@ -1,6 +1,7 @@
 #include "runner/kphotopluginrunner.h"
 
 #include "runner/kphotopluginrunner_p.h"
+#include "runner/runnermetatype.h"
 
 #include <QCoreApplication>
 #include <QVariant>
@@ -9,8 +10,7 @@ KPhotoPluginRunner::KPhotoPluginRunner(QObject *parent)
     : QObject(parent), m_private(new KPhotoPluginRunnerPrivate(this))
 {
     if (QCoreApplication *application = QCoreApplication::instance()) {
-        qRegisterMetaType<KPhotoPluginRunner *>();
-        application->setProperty("photoPluginRunner", QVariant::fromValue(this));
+        application->setProperty("photoPluginRunner", runnerVariant(this));
     }
 }
 
@@ -22,8 +22,8 @@ KPhotoPluginRunner::~KPhotoPluginRunner()
     // So the property goes with the runner it names.
     if (QCoreApplication *application = QCoreApplication::instance()) {
         const QVariant published = application->property("photoPluginRunner");
-        if (published.userType() == qMetaTypeId<KPhotoPluginRunner *>() &&
-            published.value<KPhotoPluginRunner *>() == this)
+        if (published.userType() == runnerPointerType() &&
+            *static_cast<KPhotoPluginRunner *const *>(published.constData()) == this)
             application->setProperty("photoPluginRunner", QVariant());
     }
 }

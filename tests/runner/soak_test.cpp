@@ -26,6 +26,19 @@ long residentKiB()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
+// Under AddressSanitizer freed memory is held back on purpose, so resident memory says nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryIsMeaningful = false;
+#else
+constexpr bool kMemoryIsMeaningful = true;
+#endif
+#else
+constexpr bool kMemoryIsMeaningful = true;
+#endif
+
 using EntryPointFunction = int (*)(void *, void *, const char16_t *, int);
 
 TEST(SoakTest, ManyHandOffsThenManyReloads)
@@ -54,7 +67,9 @@ TEST(SoakTest, ManyHandOffsThenManyReloads)
     for (int i = 0; i < 2000; ++i)
         ASSERT_TRUE(handOff(i)) << "hand-off " << i;
     EXPECT_EQ(openDescriptors(), descriptors);
-    EXPECT_LT(residentKiB() - resident, 2048) << "KiB grown over 2000 hand-offs";
+    if (kMemoryIsMeaningful) {
+        EXPECT_LT(residentKiB() - resident, 2048) << "KiB grown over 2000 hand-offs";
+    }
     ASSERT_TRUE(unloadModule(module));
 
     long reloadResident = 0;
@@ -68,7 +83,9 @@ TEST(SoakTest, ManyHandOffsThenManyReloads)
         ASSERT_FALSE(moduleMapped()) << "cycle " << cycle;
     }
     EXPECT_EQ(openDescriptors(), descriptors);
-    EXPECT_LT(residentKiB() - reloadResident, 4096) << "KiB grown over 90 reloads";
+    if (kMemoryIsMeaningful) {
+        EXPECT_LT(residentKiB() - reloadResident, 4096) << "KiB grown over 90 reloads";
+    }
     QThread::msleep(200);
     EXPECT_EQ(zombieChildren(), 0);
 }
