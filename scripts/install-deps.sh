@@ -9,6 +9,7 @@ native_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev
     python3
+    dpkg-dev file pkg-config
     chrony tzdata
 )
 windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386)
