@@ -32,7 +32,7 @@ foreach(_library IN LISTS PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES)
     endif()
 endforeach()
 
-# The tools; the stand-in launcher is a helper of the demo installation, not a command.
+# The tools; the stand-in launcher belongs to the demo installation, not to the commands.
 install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vrnlaunch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/photoplugin)
 
