@@ -1,0 +1,83 @@
+# The installed tree, laid out with the GNU install directories: the module and the libraries it
+# loads from its system directory, the tools, the headers of the exported classes, the package
+# files for CMake and pkg-config, the manual pages and the README. Every lookup in the tree is
+# relative (the tools find the module from their own folder, the module its system directory
+# from its own), so the tree works wherever it is moved.
+include(CMakePackageConfigHelpers)
+
+foreach(_dir BINDIR LIBDIR INCLUDEDIR LIBEXECDIR MANDIR DOCDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${_dir}}")
+        message(FATAL_ERROR "CMAKE_INSTALL_${_dir} must be relative to the prefix, so the "
+                            "installed tree can be moved")
+    endif()
+endforeach()
+
+set(PHOTOPLUGIN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/photoplugin)
+set(PHOTOPLUGIN_INSTALL_SYSTEMDIR ${CMAKE_INSTALL_LIBDIR}/${PHOTOPLUGIN_SYSTEM_DIR_NAME})
+
+# The module, with its SONAME link and the development link.
+install(TARGETS photoplugin EXPORT photopluginTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
+
+# The module's system directory, and the libraries that the module loads from there: one line
+# per library target.
+install(DIRECTORY DESTINATION ${PHOTOPLUGIN_INSTALL_SYSTEMDIR})
+set(PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES
+    photoplugin_versionlib # the version library
+)
+foreach(_library IN LISTS PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES)
+    if(TARGET ${_library})
+        install(TARGETS ${_library} LIBRARY DESTINATION ${PHOTOPLUGIN_INSTALL_SYSTEMDIR})
+    endif()
+endforeach()
+
+# The tools; the stand-in launcher belongs to the demo installation, not to the commands.
+install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vrnlaunch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/photoplugin)
+
+# The headers a host needs for the exported skin classes, included as "skin/<name>.h".
+install(FILES ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_export.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
+list(TRANSFORM PHOTOPLUGIN_SKIN_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/photoplugin/skin/
+    OUTPUT_VARIABLE _skin_headers)
+install(FILES ${_skin_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin/skin)
+
+# find_package(photoplugin): the imported target photoplugin::photoplugin with its Qt modules.
+install(EXPORT photopluginTargets NAMESPACE photoplugin::
+    DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/photopluginConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
+    INSTALL_DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/photopluginConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
+    ${PROJECT_BINARY_DIR}/photopluginConfigVersion.cmake
+    DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR})
+
+# pkg-config: the prefix is found from the file's own folder, as many levels up as the library
+# folder is deep.
+file(RELATIVE_PATH PHOTOPLUGIN_PC_PREFIX_FROM_PCFILEDIR /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" PHOTOPLUGIN_PC_PREFIX_FROM_PCFILEDIR
+    "${PHOTOPLUGIN_PC_PREFIX_FROM_PCFILEDIR}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/photoplugin.pc.in ${PROJECT_BINARY_DIR}/photoplugin.pc
+    @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/photoplugin.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The manual pages, compressed as Debian keeps them.
+set(_man_pages)
+foreach(_page photoplugin-run.1 photoplugin-tool.1)
+    string(REGEX REPLACE "\\.1$" "" _tool ${_page})
+    set(_source ${PROJECT_SOURCE_DIR}/tools/${_tool}/${_page})
+    set(_compressed ${PROJECT_BINARY_DIR}/man/${_page}.gz)
+    add_custom_command(OUTPUT ${_compressed}
+        COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" sh ${_source} ${_compressed}
+        DEPENDS ${_source} VERBATIM)
+    list(APPEND _man_pages ${_compressed})
+endforeach()
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
+add_custom_target(photoplugin_man_pages ALL DEPENDS ${_man_pages})
+install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
