@@ -22,7 +22,7 @@ fail() {
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||')
 lib=$(grep -E '^usr/lib/(.*/)?libphotoplugin\.so\.[0-9]+$' <<<"$contents" | xargs -r dirname)
 [ -n "$lib" ] || fail "no libphotoplugin.so.N in the package"
-for wanted in "$lib/libphotoplugin.so" "$lib/photoplugin/" \
+for wanted in "$lib/libphotoplugin.so" "$lib/photoplugin/" "$lib/photoplugin/version.so" \
     "$lib/cmake/photoplugin/photopluginConfig.cmake" \
     "$lib/cmake/photoplugin/photopluginConfigVersion.cmake" "$lib/pkgconfig/photoplugin.pc" \
     usr/bin/photoplugin-run usr/bin/photoplugin-tool usr/libexec/photoplugin/vrnlaunch \
