@@ -1,16 +1,14 @@
 // The real module, loaded with dlopen: by a small host program for each entry mode, and by this
 // test program itself as a long-lived host.
 #include "standinsuite.h"
+#include "support/processcensus.h"
 
 #include <QDateTime>
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -92,35 +90,6 @@ TEST_F(ModuleTest, ClockModeWithoutTheCapabilityEndsWithOne)
     EXPECT_EQ(result.status, 1) << result.output.toStdString();
 }
 
-int countChildren(char state)
-{
-    int children = 0;
-    DIR *proc = opendir("/proc");
-    while (const dirent *entry = readdir(proc)) {
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string text;
-        if (!std::getline(stat, text))
-            continue;
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        char processState = 0;
-        int parent = 0;
-        fields >> processState >> parent;
-        children += parent == getpid() && (state == 0 || processState == state);
-    }
-    closedir(proc);
-    return children;
-}
-
-int countOpenDescriptors()
-{
-    int count = 0;
-    DIR *descriptors = opendir("/proc/self/fd");
-    while (readdir(descriptors))
-        ++count;
-    closedir(descriptors);
-    return count;
-}
-
 TEST_F(ModuleTest, ManyHandOffsFromOneHostLeaveNoChildAndNoDescriptor)
 {
     unsetenv("PHOTOPLUGIN_LAUNCHER_RECORD");
@@ -132,13 +101,13 @@ TEST_F(ModuleTest, ManyHandOffsFromOneHostLeaveNoChildAndNoDescriptor)
     const char16_t *commandLine = uR"(/photo2pdf "C:\My Pictures\a.jpg" -src=menu)";
 
     ASSERT_EQ(entryPoint(nullptr, module, commandLine, 1), 1); // first use settles the caches
-    const int descriptors = countOpenDescriptors();
+    const int descriptors = testsupport::openDescriptors();
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(entryPoint(nullptr, module, commandLine, 1), 1) << "hand-off " << i;
-    EXPECT_EQ(countOpenDescriptors(), descriptors);
-    EXPECT_EQ(countChildren(0), 0);
+    EXPECT_EQ(testsupport::openDescriptors(), descriptors);
+    EXPECT_EQ(testsupport::childProcesses(0), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(countChildren('Z'), 0);
+    EXPECT_EQ(testsupport::childProcesses('Z'), 0);
     dlclose(module);
     testsupport::recordLauncherIn(recordPath());
 }

@@ -78,27 +78,3 @@ bool moduleMapped()
             return true;
     return false;
 }
-
-int zombieChildren()
-{
-    int zombies = 0;
-    const QStringList entries = QDir("/proc").entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        std::ifstream stat(("/proc/" + entry + "/stat").toStdString());
-        std::string text;
-        if (!std::getline(stat, text))
-            continue;
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        char state = 0;
-        int parent = 0;
-        fields >> state >> parent;
-        zombies += state == 'Z' && parent == getpid();
-    }
-    return zombies;
-}
-
-int openDescriptors()
-{
-    return static_cast<int>(
-        QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::System).size());
-}

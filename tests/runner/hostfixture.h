@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/processcensus.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,7 +37,3 @@ void *loadModule();
 bool unloadModule(void *handle);
 // Whether the module is mapped into the process.
 bool moduleMapped();
-
-// Processes of this process that have ended but were not reaped, and open descriptors.
-int zombieChildren();
-int openDescriptors();

@@ -108,13 +108,13 @@ TEST(RunnerHostTest, ManyHandOffsLeaveNothingBehind)
 {
     g_suite->expectLaunch();
     QObject *runner = publishedRunner();
-    const int descriptors = openDescriptors();
+    const int descriptors = testsupport::openDescriptors();
     for (int i = 0; i < 500; ++i)
         ASSERT_TRUE(invokeRun(runner, "picferry", {{"appId", "photo2pdf"}})) << i;
     g_suite->waitForLaunch();
     QThread::msleep(300);
-    EXPECT_EQ(zombieChildren(), 0);
-    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(testsupport::childProcesses('Z'), 0);
+    EXPECT_EQ(testsupport::openDescriptors(), descriptors);
 }
 
 // Runs last: unloading destroys the runner; loading again creates and publishes a new one.

@@ -62,11 +62,11 @@ TEST(SoakTest, ManyHandOffsThenManyReloads)
     };
     for (int i = 0; i < 100; ++i) // warm-up: caches filled, allocator settled
         ASSERT_TRUE(handOff(i));
-    const int descriptors = openDescriptors();
+    const int descriptors = testsupport::openDescriptors();
     const long resident = residentKiB();
     for (int i = 0; i < 2000; ++i)
         ASSERT_TRUE(handOff(i)) << "hand-off " << i;
-    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(testsupport::openDescriptors(), descriptors);
     if (kMemoryIsMeaningful) {
         EXPECT_LT(residentKiB() - resident, 2048) << "KiB grown over 2000 hand-offs";
     }
@@ -82,12 +82,12 @@ TEST(SoakTest, ManyHandOffsThenManyReloads)
         ASSERT_TRUE(unloadModule(module));
         ASSERT_FALSE(moduleMapped()) << "cycle " << cycle;
     }
-    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(testsupport::openDescriptors(), descriptors);
     if (kMemoryIsMeaningful) {
         EXPECT_LT(residentKiB() - reloadResident, 4096) << "KiB grown over 90 reloads";
     }
     QThread::msleep(200);
-    EXPECT_EQ(zombieChildren(), 0);
+    EXPECT_EQ(testsupport::childProcesses('Z'), 0);
 }
 
 } // namespace
