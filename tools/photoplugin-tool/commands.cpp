@@ -7,6 +7,7 @@ namespace tool {
 int runProtect(const std::vector<std::string> &arguments);
 int runUnprotect(const std::vector<std::string> &arguments);
 int runVersion(const std::vector<std::string> &arguments); // versioncommand.cpp
+int runConfig(const std::vector<std::string> &arguments);  // configcommand.cpp
 
 const std::vector<Command> &commands()
 {
@@ -15,6 +16,7 @@ const std::vector<Command> &commands()
         {"unprotect", "unprotect TEXT  print the plain text of a protected form", runUnprotect},
         {"ntp", "ntp HOST [PORT] [--retries N] [--interval MS]", runNtp},
         {"version", "version FILE SUBBLOCK", runVersion},
+        {"config", "config DIR KEY  print the product configuration's answer for KEY", runConfig},
     };
     return list;
 }

@@ -1,0 +1,29 @@
+// photoplugin-tool config DIR KEY: what the product configuration of the program directory DIR
+// answers for KEY (section "/" key name), under the build's key.
+#include "command.h"
+
+#include "install/configcipherkey.h"
+#include "install/kproductconfig.h"
+#include "platform/utf.h"
+
+#include <cstdio>
+
+namespace tool {
+
+int runConfig(const std::vector<std::string> &arguments)
+{
+    if (arguments.size() != 2)
+        return usageError("config", "expected a directory and a key");
+    buildConfigCipherKey();
+    std::u16string answer;
+    {
+        KProductConfig config(platform::utf8ToUtf16(arguments[0]));
+        answer = config.value(platform::utf8ToUtf16(arguments[1]));
+    }
+    releaseConfigCipherKey();
+    const std::string line = platform::utf16ToUtf8(answer) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return 0;
+}
+
+} // namespace tool
