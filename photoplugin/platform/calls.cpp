@@ -10,15 +10,19 @@
 #include "platform/systemclock.h"
 #include "platform/wow64directory.h"
 
+#include <new>
+
 namespace platform {
 
 namespace {
 
 // Never destroyed, so that module-wide objects can still reach the platform from their
-// destructors while the module unloads.
+// destructors while the module unloads. It lives in the module's own static storage rather than
+// on the heap, so a host that unloads the module does not lose it.
 Calls &backendCalls()
 {
-    static Calls *const backend = new Calls;
+    alignas(Calls) static unsigned char storage[sizeof(Calls)];
+    static Calls *const backend = new (storage) Calls;
     return *backend;
 }
 
