@@ -2,8 +2,12 @@
 // module has no initialisation call of its own: everything starts here while the module loads,
 // and static destruction undoes it in reverse order when it is unloaded.
 #include "install/configcipherkey.h"
+#include "install/installlocator.h"
+#include "install/kproductconfig.h"
 #include "runner/kphotopluginrunner.h"
 #include "runner/runnermetatype.h"
+
+#include <memory>
 
 namespace {
 
@@ -24,5 +28,14 @@ struct ConfigCipherKeyLifetime
     ~ConfigCipherKeyLifetime() { releaseConfigCipherKey(); }
 };
 const ConfigCipherKeyLifetime s_configCipherKey;
+
+// Finds the installation root (the edition test may decode protected entries, so after the
+// cipher key) and keeps the module-wide product configuration over it until the module unloads.
+struct ProductConfigLifetime
+{
+    ProductConfigLifetime() : m_config(std::make_unique<KProductConfig>(locateInstallRoot())) {}
+    std::unique_ptr<KProductConfig> m_config;
+};
+const ProductConfigLifetime s_productConfig;
 
 } // namespace

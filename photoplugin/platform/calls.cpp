@@ -16,8 +16,9 @@ namespace platform {
 
 namespace {
 
-// The backend lives in static storage and is never destroyed, so objects destroyed at unload
-// can still reach the platform; it owns nothing, so nothing is lost.
+// Never destroyed, so that module-wide objects can still reach the platform from their
+// destructors while the module unloads. It lives in the module's own static storage rather than
+// on the heap, so a host that unloads the module does not lose it.
 Calls &backendCalls()
 {
     alignas(Calls) static unsigned char storage[sizeof(Calls)];

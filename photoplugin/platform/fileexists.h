@@ -4,8 +4,8 @@
 
 namespace platform::native {
 
-// True exactly when a file or directory exists at path (PathFileExistsW). Linux: a backslash
-// in path is a directory separator, as the module builds its paths with backslashes.
+// True exactly when a file or directory exists at path (PathFileExistsW). Paths join their parts
+// with kPathSeparator (paths.h); on Linux a backslash is an ordinary character of a file name.
 bool fileExists(const std::u16string &path);
 
 } // namespace platform::native

@@ -4,14 +4,11 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
 namespace platform::native {
 
 bool fileExists(const std::u16string &path)
 {
-    std::string local = utf16ToUtf8(path);
-    std::replace(local.begin(), local.end(), '\\', '/');
+    const std::string local = utf16ToUtf8(path);
     struct stat info;
     return !local.empty() && stat(local.c_str(), &info) == 0;
 }

@@ -8,6 +8,7 @@ int runProtect(const std::vector<std::string> &arguments);
 int runUnprotect(const std::vector<std::string> &arguments);
 int runVersion(const std::vector<std::string> &arguments); // versioncommand.cpp
 int runConfig(const std::vector<std::string> &arguments);  // configcommand.cpp
+int runLocate(const std::vector<std::string> &arguments);  // locatecommand.cpp
 
 const std::vector<Command> &commands()
 {
@@ -17,6 +18,7 @@ const std::vector<Command> &commands()
         {"ntp", "ntp HOST [PORT] [--retries N] [--interval MS]", runNtp},
         {"version", "version FILE SUBBLOCK", runVersion},
         {"config", "config DIR KEY  print the product configuration's answer for KEY", runConfig},
+        {"locate", "locate  print the installation root and the edition", runLocate},
     };
     return list;
 }
