@@ -364,7 +364,7 @@ TEST(NtpCommandHelp, ToolHelpListsTheCommand)
     ensureApplication();
     const ToolRun tool = runTool({"--help"});
     EXPECT_EQ(tool.exitCode, 0);
-    EXPECT_TRUE(tool.out.contains("  ntp HOST [PORT] [--retries N] [--interval MS]"))
+    EXPECT_FALSE(tool.out.filter("  ntp HOST [PORT] [--retries N] [--interval MS]").isEmpty())
         << tool.out.join('\n').toStdString();
     const ToolRun command = runTool({"ntp", "--help"});
     EXPECT_EQ(command.exitCode, 0);

@@ -5,13 +5,14 @@
 
 namespace tool {
 
-// One subcommand: its name, a one-line synopsis for --help, and the routine that runs it with
-// the arguments after the name. The routine returns the exit status (2 for a usage error, after
-// printing what was wrong).
+// One subcommand: its name, its synopsis (the usage line), a one-line summary for --help, and
+// the routine that runs it with the arguments after the name. The routine returns the exit status
+// (2 for a usage error, after printing what was wrong).
 struct Command
 {
     const char *name;
     const char *synopsis;
+    const char *summary;
     int (*run)(const std::vector<std::string> &arguments);
 };
 

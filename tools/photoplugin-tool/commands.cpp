@@ -13,12 +13,14 @@ int runLocate(const std::vector<std::string> &arguments);  // locatecommand.cpp
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> list = {
-        {"protect", "protect TEXT  print the protected form of TEXT (UTF-8)", runProtect},
-        {"unprotect", "unprotect TEXT  print the plain text of a protected form", runUnprotect},
-        {"ntp", "ntp HOST [PORT] [--retries N] [--interval MS]", runNtp},
-        {"version", "version FILE SUBBLOCK", runVersion},
-        {"config", "config DIR KEY  print the product configuration's answer for KEY", runConfig},
-        {"locate", "locate  print the installation root and the edition", runLocate},
+        {"protect", "protect TEXT", "the protected form of TEXT (UTF-8)", runProtect},
+        {"unprotect", "unprotect TEXT", "the plain text of a protected form", runUnprotect},
+        {"ntp", "ntp HOST [PORT] [--retries N] [--interval MS]", "ask a time server for the time",
+         runNtp},
+        {"version", "version FILE SUBBLOCK", "a string of FILE's version resource", runVersion},
+        {"config", "config DIR KEY", "the product configuration's answer for KEY over DIR",
+         runConfig},
+        {"locate", "locate", "the installation root and the edition of this process", runLocate},
     };
     return list;
 }

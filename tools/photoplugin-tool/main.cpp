@@ -25,7 +25,7 @@ void printHelp()
     std::printf("usage: photoplugin-tool COMMAND [ARGUMENTS...]\n\n"
                 "Runs one diagnostic command with the module's own code.\n\nCommands:\n");
     for (const tool::Command &entry : tool::commands())
-        std::printf("  %s\n", entry.synopsis);
+        std::printf("  %-46s %s\n", entry.synopsis, entry.summary);
     std::printf("\nExit status: 0 on success, 1 when the command failed, 2 on a usage error.\n");
 }
 
