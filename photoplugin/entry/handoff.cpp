@@ -10,17 +10,36 @@
 
 QString handOffPayload(const HandOffRequest &request)
 {
-    QString payload = QLatin1Char('"') + QLatin1String("/file=") + request.file + QLatin1Char('"');
-    if (!request.action.isEmpty())
-        payload += QLatin1String(" /action=") + request.action;
-    if (!request.photoToken.isEmpty())
-        payload += QLatin1String(" /photo_token=") + request.photoToken;
+    // Appended in place: the file text may be long, and each "+" would copy it again.
+    QString payload;
+    payload.reserve(8 + request.file.size() + 9 + request.action.size() + 14 +
+                    request.photoToken.size());
+    payload += QLatin1String("\"/file=");
+    payload += request.file;
+    payload += QLatin1Char('"');
+    if (!request.action.isEmpty()) {
+        payload += QLatin1String(" /action=");
+        payload += request.action;
+    }
+    if (!request.photoToken.isEmpty()) {
+        payload += QLatin1String(" /photo_token=");
+        payload += request.photoToken;
+    }
     return payload;
 }
 
+namespace {
+
+QByteArray payloadBase64(const HandOffRequest &request)
+{
+    return handOffPayload(request).toUtf8().toBase64();
+}
+
+} // namespace
+
 QString encodedHandOffPayload(const HandOffRequest &request)
 {
-    return QString::fromLatin1(handOffPayload(request).toUtf8().toBase64());
+    return QString::fromLatin1(payloadBase64(request));
 }
 
 QString handOffSourceTag(const QString &src, bool photoHost)
@@ -30,6 +49,10 @@ QString handOffSourceTag(const QString &src, bool photoHost)
 
 QStringList launcherArguments(const HandOffRequest &request, bool photoHost)
 {
+    const QByteArray payload = payloadBase64(request);
+    QString parameters = QStringLiteral("/app_params=");
+    parameters.reserve(parameters.size() + payload.size());
+    parameters += QLatin1String(payload);
     // arg() would scan the inserted text for further markers; plain concatenation does not.
     return {QStringLiteral("Run"),
             QStringLiteral("/InstanceId=JuxCloudSvr"),
@@ -37,7 +60,7 @@ QStringList launcherArguments(const HandOffRequest &request, bool photoHost)
             QStringLiteral("/run_app"),
             QLatin1String("/app_id=") + request.appId,
             QLatin1String("/src=") + handOffSourceTag(request.src, photoHost),
-            QLatin1String("/app_params=") + encodedHandOffPayload(request)};
+            parameters};
 }
 
 std::optional<QString> launcherCommandLine(const QString &program, const QStringList &arguments)
@@ -46,9 +69,21 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
         platform::quoteProgramName(toU16String(program));
     if (!quotedProgram)
         return std::nullopt;
+    // Appended in place: the payload argument may be long, and only short ones need quotes.
     QString line = toQString(*quotedProgram);
+    int size = line.size();
     for (const QString &argument : arguments)
-        line += QLatin1Char(' ') + toQString(platform::quoteArgument(toU16String(argument)));
+        size += 1 + argument.size();
+    line.reserve(size);
+    for (const QString &argument : arguments) {
+        line += QLatin1Char(' ');
+        const std::u16string_view text(reinterpret_cast<const char16_t *>(argument.utf16()),
+                                       std::size_t(argument.size()));
+        if (platform::argumentNeedsQuotes(text))
+            line += toQString(platform::quoteArgument(text));
+        else
+            line += argument;
+    }
     return line;
 }
 

@@ -8,6 +8,13 @@ namespace {
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
+// Appends count backslashes; most characters come after none, so that case costs no call.
+void appendBackslashes(std::u16string &out, std::size_t count)
+{
+    if (count != 0)
+        out.append(count, u'\\');
+}
+
 // Reads the program name; returns the position after it.
 std::size_t readProgramName(std::u16string_view text, std::u16string &out)
 {
@@ -47,7 +54,7 @@ std::vector<std::u16string> splitWindowsCommandLine(std::u16string_view text)
     while (i < text.size()) {
         const char16_t c = text[i];
         if (isBlank(c) && !inQuotes) {
-            current.append(backslashes, u'\\');
+            appendBackslashes(current, backslashes);
             backslashes = 0;
             arguments.push_back(std::move(current));
             current.clear();
@@ -63,7 +70,7 @@ std::vector<std::u16string> splitWindowsCommandLine(std::u16string_view text)
             continue;
         }
         if (c != u'"') {
-            current.append(backslashes, u'\\');
+            appendBackslashes(current, backslashes);
             backslashes = 0;
             current += c;
             ++i;
@@ -86,14 +93,20 @@ std::vector<std::u16string> splitWindowsCommandLine(std::u16string_view text)
         current.append(total / 3, u'"');
         inQuotes = total % 3 == 1;
     }
-    current.append(backslashes, u'\\');
+    appendBackslashes(current, backslashes);
     arguments.push_back(std::move(current));
     return arguments;
 }
 
 bool argumentNeedsQuotes(std::u16string_view argument)
 {
-    return argument.empty() || argument.find_first_of(u" \t\"") != std::u16string_view::npos;
+    if (argument.empty())
+        return true;
+    for (const char16_t c : argument) {
+        if (isBlank(c) || c == u'"')
+            return true;
+    }
+    return false;
 }
 
 std::u16string quoteArgument(std::u16string_view argument)

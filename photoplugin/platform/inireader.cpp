@@ -132,7 +132,69 @@ std::u16string readIniString(std::string_view fileBytes, std::u16string_view sec
     if (capacity == 0)
         return {};
     const std::u16string text = decodeIniFile(fileBytes);
-    const std::u16string_view raw = findRawValue(text, section, key);
+    return IniIndex(text).read(section, key, capacity);
+}
+
+IniIndex::IniIndex(std::u16string_view text)
+{
+    m_sections.push_back({{}, {}});
+    // Whether the current section is the first of its name; entries of later ones are never
+    // read, so they are not kept.
+    bool keeping = true;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = position;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const std::u16string_view line = trimmed(text.substr(position, end - position));
+        position = end + 1;
+        if (line.empty())
+            continue;
+        if (line.front() == u'[') {
+            const std::size_t close = line.rfind(u']');
+            if (close != std::u16string_view::npos) {
+                const std::u16string_view name = nameOf(line.substr(1, close - 1));
+                // The empty name's section is the one before the first section line.
+                keeping = !name.empty();
+                for (std::size_t i = 1; keeping && i < m_sections.size(); ++i)
+                    keeping = !sameName(m_sections[i].name, name);
+                if (keeping)
+                    m_sections.push_back({name, {}});
+                continue;
+            }
+        }
+        if (!keeping)
+            continue;
+        const std::size_t equals = line.find(u'=');
+        const std::u16string_view value = equals == std::u16string_view::npos
+                                              ? std::u16string_view()
+                                              : nameOf(line.substr(equals + 1));
+        m_sections.back().entries.push_back({nameOf(line.substr(0, equals)), value});
+    }
+}
+
+std::u16string IniIndex::read(std::u16string_view section, std::u16string_view key,
+                              std::size_t capacity) const
+{
+    if (capacity == 0)
+        return {};
+    const std::u16string_view wantedSection = nameOf(beforeZero(section));
+    const std::u16string_view wantedKey = nameOf(beforeZero(key));
+    std::u16string_view raw;
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (i != 0 || !wantedSection.empty()) {
+            if (i == 0 || !sameName(m_sections[i].name, wantedSection))
+                continue;
+        }
+        // The first entry of the name answers, a line without "=" with nothing.
+        for (const Entry &entry : m_sections[i].entries) {
+            if (sameName(entry.name, wantedKey)) {
+                raw = entry.value;
+                break;
+            }
+        }
+        break;
+    }
     std::u16string value(isQuoted(raw) ? raw.substr(1, raw.size() - 2) : raw);
     if (value.size() > capacity - 1)
         value.resize(capacity - 1);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -49,5 +50,35 @@ std::u16string findIniValue(std::u16string_view text, std::u16string_view sectio
 // units loses its last unit too, as with the Windows function (observed under wine).
 std::u16string readIniString(std::string_view fileBytes, std::u16string_view section,
                              std::u16string_view key, std::size_t capacity);
+
+// The entries of a decoded text, read once by the rules above and kept for lookups: the first
+// section of each name with its entries in order, so a lookup compares names instead of reading
+// the text again. The text must outlive the index and stay unchanged.
+class IniIndex
+{
+public:
+    explicit IniIndex(std::u16string_view text);
+
+    // What readIniString gives for the text's file: the value of key in section cut to
+    // capacity - 1 units, by the same rules.
+    std::u16string read(std::u16string_view section, std::u16string_view key,
+                        std::size_t capacity) const;
+
+private:
+    struct Entry
+    {
+        std::u16string_view name;
+        std::u16string_view value; // quotes still on; empty for a line without "="
+    };
+    struct Section
+    {
+        std::u16string_view name;
+        std::vector<Entry> entries;
+    };
+
+    // Sections in the order of their first line; the first one, with the empty name, holds the
+    // entries before any section line.
+    std::vector<Section> m_sections;
+};
 
 } // namespace platform

@@ -34,6 +34,46 @@ namespace {
 
 constexpr std::size_t kStackSize = 64 * 1024;
 
+// The two children's stacks, kept from one call to the next: unmapping memory that the
+// children touched on other processors makes the kernel interrupt those processors, which costs
+// as much as a good part of the start itself. A call made while another one is running maps
+// stacks of its own.
+alignas(64) unsigned char g_keptStacks[2 * kStackSize];
+std::atomic_flag g_keptStacksBusy = ATOMIC_FLAG_INIT;
+
+class ChildStacks
+{
+public:
+    ChildStacks()
+    {
+        if (!g_keptStacksBusy.test_and_set(std::memory_order_acquire)) {
+            m_base = g_keptStacks;
+            return;
+        }
+        void *mapped = mmap(nullptr, 2 * kStackSize, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (mapped != MAP_FAILED)
+            m_base = static_cast<unsigned char *>(mapped);
+    }
+    ~ChildStacks()
+    {
+        if (m_base == g_keptStacks)
+            g_keptStacksBusy.clear(std::memory_order_release);
+        else if (m_base)
+            munmap(m_base, 2 * kStackSize);
+    }
+    ChildStacks(const ChildStacks &) = delete;
+    ChildStacks &operator=(const ChildStacks &) = delete;
+
+    bool isValid() const { return m_base != nullptr; }
+    // The tops of the two stacks (they grow down).
+    unsigned char *childTop() const { return m_base + kStackSize; }
+    unsigned char *intermediateTop() const { return m_base + 2 * kStackSize; }
+
+private:
+    unsigned char *m_base = nullptr;
+};
+
 struct SpawnContext
 {
     const char *program = nullptr;
@@ -144,9 +184,8 @@ bool startProcess(const std::u16string &commandLine, const std::u16string &worki
     const std::string program = absoluteProgram(storage.front());
     const std::string directory = utf16ToUtf8(workingDirectory);
 
-    void *stacks = mmap(nullptr, 2 * kStackSize, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (stacks == MAP_FAILED)
+    const ChildStacks stacks;
+    if (!stacks.isValid())
         return false;
 
     SpawnContext context;
@@ -154,23 +193,21 @@ bool startProcess(const std::u16string &commandLine, const std::u16string &worki
     context.argv = argv.data();
     context.envp = environ;
     context.workingDirectory = directory.empty() ? nullptr : directory.c_str();
-    context.childStack = static_cast<unsigned char *>(stacks) + kStackSize;
-    unsigned char *intermediateStack = static_cast<unsigned char *>(stacks) + 2 * kStackSize;
+    context.childStack = stacks.childTop();
 
     // No signal handler may run in a child that shares our memory.
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t intermediate =
-        clone(runIntermediate, intermediateStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &context);
+    const pid_t intermediate = clone(runIntermediate, stacks.intermediateTop(),
+                                     CLONE_VM | CLONE_VFORK | SIGCHLD, &context);
     const int cloneError = errno;
     if (intermediate > 0) {
         while (waitpid(intermediate, nullptr, __WALL) < 0 && errno == EINTR) {
         }
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    munmap(stacks, 2 * kStackSize);
 
     if (intermediate < 0) {
         errno = cloneError;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -253,6 +255,20 @@ TEST(ProfileTest, EachReadSeesTheFileAsItIsNow)
     EXPECT_EQ(platform::calls().readProfileString(u"S", u"k", kCapacity, path), u"second value");
     std::filesystem::remove(std::filesystem::path(path));
     EXPECT_EQ(platform::calls().readProfileString(u"S", u"k", kCapacity, path), u"");
+}
+
+// A rewrite that keeps the size is seen by its new modification time.
+TEST(ProfileTest, ARewriteOfTheSameSizeIsSeen)
+{
+    const TempDir dir;
+    const std::u16string path = dir.write(u"a.ini", "[S]\nk=first\n");
+    const std::filesystem::file_time_type written =
+        std::filesystem::last_write_time(std::filesystem::path(path));
+    EXPECT_EQ(platform::calls().readProfileString(u"S", u"k", kCapacity, path), u"first");
+    dir.write(u"a.ini", "[S]\nk=other\n");
+    std::filesystem::last_write_time(std::filesystem::path(path),
+                                     written + std::chrono::seconds(2));
+    EXPECT_EQ(platform::calls().readProfileString(u"S", u"k", kCapacity, path), u"other");
 }
 
 } // namespace
