@@ -8,6 +8,7 @@
 #include "entry/handoff.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -95,6 +96,8 @@ BENCHMARK(both)->Apply(lengths);
 class PerCharacterReporter : public benchmark::ConsoleReporter
 {
 public:
+    using ConsoleReporter::ConsoleReporter;
+
     // Keeps each benchmark's CPU time per call in nanoseconds: the median over repetitions
     // when there are any, otherwise the one run.
     void ReportRuns(const std::vector<Run> &runs) override
@@ -146,7 +149,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    PerCharacterReporter reporter;
+    // Colours only on a terminal.
+    PerCharacterReporter reporter(isatty(STDOUT_FILENO)
+                                      ? benchmark::ConsoleReporter::OO_ColorTabular
+                                      : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

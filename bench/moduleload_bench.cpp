@@ -15,6 +15,8 @@
 #include "benchsuite.h"
 #include "benchtiming.h"
 
+#include "platform/processtable.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -208,5 +210,26 @@ int main(int argc, char **argv)
                 "(target: under 500 us)\n",
                 difference / 1e3);
     std::printf("Runner published on the application object: %s\n", published[1] ? "yes" : "no");
+
+    // The locator looks for the desktop shell among the running processes only when the
+    // process belongs to a login session; the snapshot's cost, measured apart, tells what that
+    // adds where it does.
+    bench::Samples snapshots;
+    std::size_t listed = 0;
+    for (int i = 0; i < 20; ++i) {
+        std::vector<platform::ProcessEntry> processes;
+        const std::int64_t start = bench::nowNanoseconds();
+        platform::native::listProcesses(processes);
+        snapshots.add(double(bench::nowNanoseconds() - start));
+        listed = processes.size();
+    }
+    std::uint32_t session = platform::kNoSession;
+    platform::native::processSessionId(platform::native::currentProcessId(), session);
+    const bool noSession = session == platform::kNoSession;
+    std::printf("A process snapshot of the %zu processes: %.1f us (median of 20); this process "
+                "%s, so the locator %s it at load\n",
+                listed, snapshots.median() / 1e3,
+                noSession ? "has no login session" : "belongs to a login session",
+                noSession ? "skips" : "takes");
     return 0;
 }

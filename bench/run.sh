@@ -6,7 +6,6 @@
 set -euo pipefail
 if [ $# = 0 ]; then
     set -- --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-    [ -t 1 ] || set -- "$@" --benchmark_color=false
 fi
 cd "$(dirname "$0")/.."
 PHOTOPLUGIN_WINDOWS_TESTS=0 bash scripts/install-deps.sh

@@ -71,8 +71,15 @@ std::u16string utf8ToUtf16(std::string_view text)
     while (i < text.size()) {
         const unsigned char lead = byte(i);
         if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
+            // A run of ASCII bytes in one step: most text is nothing else.
+            std::size_t end = i + 1;
+            while (end < text.size() && byte(end) < 0x80)
+                ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            for (std::size_t k = i; k < end; ++k)
+                out[at + (k - i)] = static_cast<char16_t>(byte(k));
+            i = end;
             continue;
         }
         // Sequence length and the range of the second byte that excludes overlong forms,
