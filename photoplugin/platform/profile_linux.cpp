@@ -54,7 +54,7 @@ struct ReadFile
 };
 
 // The files read last, most recent first: a read of an unchanged file neither reads nor decodes
-// it again. Larger files are read every time.
+// it again. Files of more than 1 MiB are read every time.
 constexpr std::size_t kKeptFiles = 8;
 constexpr off_t kLargestKeptFile = 1 << 20;
 std::mutex g_keptFilesLock;
