@@ -11,9 +11,9 @@ namespace platform::native {
 // capacity - 1 units; empty when the file, the section or the key is missing, the file cannot
 // be read, or capacity is 0. path is the file's full path; section, key and path end at their
 // first zero. Every read sees the file as it is then.
-// Windows: GetPrivateProfileStringW. Linux: readIniString's answer over the file's bytes; like
-// the Windows functions, it keeps the last files read decoded and indexed, and reads a file
-// again as soon as it is another file or its size or times have changed.
+// Windows: GetPrivateProfileStringW. Linux: readIniString's answer over the file's bytes; it
+// keeps the last files read decoded and indexed, and reads a file again as soon as it is
+// another file or its size or times have changed.
 std::u16string readProfileString(const std::u16string &section, const std::u16string &key,
                                  std::size_t capacity, const std::u16string &path);
 

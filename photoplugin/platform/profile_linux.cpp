@@ -53,8 +53,8 @@ struct ReadFile
     IniIndex index; // over text, which never changes
 };
 
-// The files read last, most recent first, as the Windows functions keep them: a read of an
-// unchanged file neither reads nor decodes it again. Larger files are read every time.
+// The files read last, most recent first: a read of an unchanged file neither reads nor decodes
+// it again. Files of more than 1 MiB are read every time.
 constexpr std::size_t kKeptFiles = 8;
 constexpr off_t kLargestKeptFile = 1 << 20;
 std::mutex g_keptFilesLock;
