@@ -16,19 +16,6 @@ namespace {
 
 constexpr const char *kExecutableDirectory = "(the tool's directory)";
 
-// A REG_EXPAND_SZ value line: the text's UTF-16LE bytes and final NUL in hex.
-std::string expandable(const std::string &name, const std::u16string &text)
-{
-    std::string line = "\"" + name + "\"=hex(2):";
-    char byte[4];
-    for (const std::uint8_t b : regcases::sz(text)) {
-        std::snprintf(byte, sizeof byte, "%02x,", b);
-        line += byte;
-    }
-    line.back() = '\n';
-    return line;
-}
-
 const std::string kUserSuite = "[HKEY_CURRENT_USER\\Software\\Torvanel\\Office\\6.0\\Common]\n";
 const std::string kMachineSuite =
     "[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel\\Office\\6.0\\Common]\n";
@@ -66,7 +53,7 @@ const std::vector<CommandCase> kCases = {
     {"UserDwordCountsAsAbsent", version5(kUserSuite + "\"InstallRoot\"=dword:00000001\n"),
      version5(kMachineValue), "/srv/machine/office6"},
     {"ExpandableIsNotExpanded",
-     version5(kUserSuite + expandable("InstallRoot", u"%ProgramFiles%\\Suite")), "",
+     version5(kUserSuite + regcases::expandable("InstallRoot", u"%ProgramFiles%\\Suite")), "",
      "%ProgramFiles%\\Suite/office6"},
     {"EmptyValue", version5(kUserSuite + "\"InstallRoot\"=\"\"\n"), "", "/office6"},
     {"LongestValueThatFits",

@@ -36,19 +36,6 @@ using platform::HResult;
 using platform::kEFail;
 using platform::kSOk;
 
-// A REG_EXPAND_SZ value line of a .reg file: the text's UTF-16LE bytes and final NUL in hex.
-std::string expandable(const std::string &name, const std::u16string &text)
-{
-    std::string line = "\"" + name + "\"=hex(2):";
-    char byte[4];
-    for (const std::uint8_t b : regcases::sz(text)) {
-        std::snprintf(byte, sizeof byte, "%02x,", b);
-        line += byte;
-    }
-    line.back() = '\n';
-    return line;
-}
-
 struct StringCase
 {
     const char *name;
@@ -68,8 +55,9 @@ const std::string kUserKey = "[HKEY_CURRENT_USER\\Software\\Torvanel]\n";
 
 const std::vector<StringCase> kStringCases = {
     {"UserString", false, kUserKey + "\"Root\"=\"C:\\\\Suite\"\n", u"Torvanel", kSOk, u"C:\\Suite"},
-    {"UserExpandableIsNotExpanded", false, kUserKey + expandable("Root", u"%ProgramFiles%\\Suite"),
-     u"Torvanel", kSOk, u"%ProgramFiles%\\Suite"},
+    {"UserExpandableIsNotExpanded", false,
+     kUserKey + regcases::expandable("Root", u"%ProgramFiles%\\Suite"), u"Torvanel", kSOk,
+     u"%ProgramFiles%\\Suite"},
     {"UserDword", false, kUserKey + "\"Root\"=dword:00000001\n", u"Torvanel", kEFail, u""},
     {"UserEmpty", false, kUserKey + "\"Root\"=\"\"\n", u"Torvanel", kSOk, u""},
     {"UserLongestThatFits", false, kUserKey + "\"Root\"=\"" + std::string(259, 'x') + "\"\n",

@@ -9,6 +9,7 @@
 #include "platform/win32error.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -72,6 +73,19 @@ inline Bytes sz(const std::u16string &text)
     bytes.push_back(0);
     bytes.push_back(0);
     return bytes;
+}
+
+// A REG_EXPAND_SZ value line of a .reg file: the text's UTF-16LE bytes and final NUL in hex.
+inline std::string expandable(const std::string &name, const std::u16string &text)
+{
+    std::string line = "\"" + name + "\"=hex(2):";
+    char byte[4];
+    for (const std::uint8_t b : sz(text)) {
+        std::snprintf(byte, sizeof byte, "%02x,", b);
+        line += byte;
+    }
+    line.back() = '\n';
+    return line;
 }
 
 inline const std::vector<Case> &cases()
