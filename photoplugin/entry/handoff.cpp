@@ -4,6 +4,7 @@
 #include "entry/widetext.h"
 #include "platform/calls.h"
 #include "platform/cmdline.h"
+#include "platform/process.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -97,5 +98,9 @@ bool startHandOff(const HandOffRequest &request)
         calls.startProcess(toU16String(*commandLine), toU16String(systemDirectory())))
         return true;
     calls.writeDebugOutput(u"create process failed");
+    // A line too long to start is not cut; the detached start would need the same line, so the
+    // request fails on every system alike.
+    if (commandLine && std::size_t(commandLine->size()) >= platform::kMaxCommandLine)
+        return false;
     return QProcess::startDetached(program, arguments);
 }

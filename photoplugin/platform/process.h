@@ -1,6 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+namespace platform {
+
+// The longest command line a process can be started with, in UTF-16 code units with the
+// terminating zero (CreateProcessW's limit).
+constexpr std::size_t kMaxCommandLine = 32767;
+
+} // namespace platform
 
 namespace platform::native {
 
@@ -11,7 +20,8 @@ namespace platform::native {
 // name has no extension), the Linux backend takes it relative to the current directory. The child
 // is independent: the caller never waits for it and it leaves no zombie.
 // Returns true once the program runs, false when it could not be started (missing, not
-// executable, bad working directory); the failure is known before the call returns.
+// executable, bad working directory, a command line over kMaxCommandLine, which is never cut);
+// the failure is known before the call returns.
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory);
 
 } // namespace platform::native

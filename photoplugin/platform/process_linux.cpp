@@ -168,6 +168,8 @@ std::string absoluteProgram(const std::string &program)
 
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
+    if (commandLine.size() >= kMaxCommandLine)
+        return false;
     const std::vector<std::u16string> arguments = splitWindowsCommandLine(commandLine);
     if (arguments.empty() || arguments.front().empty())
         return false;

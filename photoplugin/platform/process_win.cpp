@@ -8,6 +8,9 @@ namespace platform::native {
 
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
+    // Stated here too: a longer line is not refused by every implementation of CreateProcessW.
+    if (commandLine.size() >= kMaxCommandLine)
+        return false;
     STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,19 @@ TEST_P(StartTest, FallbackRunsOnceTheFirstWayFails)
     EXPECT_EQ(record.arguments, launcherArguments(request, false));
     EXPECT_EQ(record.arguments[4], "/app_id=pdf view");
     EXPECT_EQ(record.workingDirectory, result[1]);
+}
+
+// A launcher line over the limit of a process's command line is refused by the first way, and
+// the detached start is not tried with the same arguments: nothing starts, nothing is cut.
+TEST_P(StartTest, LauncherLineOverTheLimitStartsNothing)
+{
+    HandOffRequest request = typicalRequest();
+    request.file = QString(24600, 'f'); // its Base64 form alone is 32 816 characters
+    const QStringList result = testsupport::runInChild(
+        [&] { return QStringList{startHandOff(request) ? "started" : "failed"}; });
+    EXPECT_EQ(result, QStringList{"failed"});
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(m_record));
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Demo Suite"),

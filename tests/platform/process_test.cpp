@@ -78,4 +78,19 @@ TEST_F(ProcessTest, FailsWhenTheProgramCannotStart)
     EXPECT_FALSE(std::filesystem::exists(m_record));
 }
 
+// The longest line starts whole; one unit more is refused, never cut.
+TEST_F(ProcessTest, LineAtTheLimitStartsAndALongerOneFails)
+{
+    const std::u16string line = probeLine({u"x"});
+    const std::size_t fill = platform::kMaxCommandLine - 1 - line.size();
+    const std::u16string longest = probeLine({u"x" + std::u16string(fill, u'y')});
+    ASSERT_EQ(longest.size(), platform::kMaxCommandLine - 1);
+    EXPECT_FALSE(startProcess(longest + u"y", u""));
+    EXPECT_FALSE(std::filesystem::exists(m_record));
+    ASSERT_TRUE(startProcess(longest, u""));
+    const std::vector<std::string> arguments = valuesOf(waitForRecord(), "arg");
+    ASSERT_EQ(arguments.size(), 2u);
+    EXPECT_EQ(arguments[1].size(), fill + 1);
+}
+
 } // namespace
