@@ -13,7 +13,10 @@ native_packages=(
     chrony tzdata
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
-windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386)
+# The Windows build, its tests under wine, and what scripts/build-qt-windows.sh needs to build
+# Qt for Windows from Debian's source package.
+windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386 libcap2-bin
+    make perl xz-utils)
 
 missing() {
     local wanted=()
@@ -49,4 +52,8 @@ if [ -n "$wanted" ] || [ "${updated:-1}" = 0 ]; then
         echo "installing: $wanted"
         apt-get install -y -qq --no-install-recommends $wanted >/dev/null
     fi
+fi
+
+if [ "$need_windows" = 1 ]; then
+    bash "$(dirname "$0")/build-qt-windows.sh"
 fi
