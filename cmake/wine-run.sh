@@ -17,6 +17,11 @@ export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 unset DISPLAY WAYLAND_DISPLAY
+# Wine keeps the caller's QT_ variables from Windows programs unless they are named WINEQT_; the
+# tests set them (QT_QPA_PLATFORM=offscreen) for the Windows programs as for the Linux ones.
+while IFS= read -r name; do
+    export "WINE$name=${!name}"
+done < <(compgen -e | grep '^QT_' || true)
 
 ready=$WINEPREFIX/.created
 if [ ! -f "$ready" ]; then

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-namespace {
-
 int runEntryPoint(const char16_t *commandLine)
 {
     OptionMap options;
@@ -15,8 +13,6 @@ int runEntryPoint(const char16_t *commandLine)
         std::exit(syncSystemTime(options));
     return startHandOff(handOffRequestFor(mode, options, files)) ? 1 : 0;
 }
-
-} // namespace
 
 HandOffRequest handOffRequestFor(EntryMode mode, const OptionMap &options, const QStringList &files)
 {
@@ -29,16 +25,3 @@ HandOffRequest handOffRequestFor(EntryMode mode, const OptionMap &options, const
     request.photoToken = options.value(QStringLiteral("photo_token"));
     return request;
 }
-
-#if defined(_WIN32)
-extern "C" int __stdcall EntryPoint(void *, void *, const wchar_t *commandLine, int)
-{
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide text is UTF-16");
-    return runEntryPoint(reinterpret_cast<const char16_t *>(commandLine));
-}
-#else
-extern "C" int EntryPoint(void *, void *, const char16_t *commandLine, int)
-{
-    return runEntryPoint(commandLine);
-}
-#endif

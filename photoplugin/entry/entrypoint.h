@@ -10,13 +10,18 @@
 HandOffRequest handOffRequestFor(EntryMode mode, const OptionMap &options,
                                  const QStringList &files);
 
-// The module's exported entry, called the way a command-line loader calls a library entry. Only
-// commandLine (zero-terminated UTF-16, not null) is used. In the clock mode it ends the process
-// through exit() with the clock status; otherwise it hands off and returns 1 when the launcher
-// was started, 0 when it could not be.
+// What EntryPoint does with its command line (zero-terminated UTF-16, not null): in the clock
+// mode it ends the process through exit() with the clock status; otherwise it hands off and
+// returns 1 when the launcher was started, 0 when it could not be.
+int runEntryPoint(const char16_t *commandLine);
+
+// The module's exported entry, called the way a command-line loader calls a library entry; only
+// commandLine is used (see runEntryPoint). On Windows it has the standard calling convention and
+// photoplugin.def exports it under its undecorated name; entrypoint_win.cpp and
+// entrypoint_linux.cpp define it.
 #if defined(_WIN32)
-extern "C" PHOTOPLUGIN_EXPORT int __stdcall EntryPoint(void *window, void *instance,
-                                                       const wchar_t *commandLine, int show);
+extern "C" int __stdcall EntryPoint(void *window, void *instance, const wchar_t *commandLine,
+                                    int show);
 #else
 extern "C" PHOTOPLUGIN_EXPORT int EntryPoint(void *window, void *instance,
                                              const char16_t *commandLine, int show);

@@ -1,7 +1,7 @@
 # photoplugin-tool config DIR KEY over a configuration folder made here: a plain entry, a
 # protected one (made with the tool's protect command), the version string of "auth.dll", and an
 # empty line for a key nothing answers. Run with -DTOOL=path-of-photoplugin-tool
-# -DFOLDER=scratch-folder -DAUTH_DLL=a-version-fixture.
+# -DFOLDER=scratch-folder -DAUTH_DLL=a-version-fixture; TOOL may be a script that runs it.
 file(REMOVE_RECURSE "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}/cfgs")
 file(COPY_FILE "${AUTH_DLL}" "${FOLDER}/auth.dll")
@@ -23,6 +23,7 @@ function(expect key expected)
     foreach(_dir "${FOLDER}" "${FOLDER}/")
         execute_process(COMMAND ${TOOL} config "${_dir}" "${key}" OUTPUT_VARIABLE _out
                         RESULT_VARIABLE _rc)
+        string(REPLACE "\r\n" "\n" _out "${_out}") # Windows programs end lines with CR LF
         if(NOT _rc EQUAL 0 OR NOT _out STREQUAL "${expected}\n")
             message(FATAL_ERROR "config ${_dir} ${key} gave status ${_rc} and '${_out}'")
         endif()

@@ -2,16 +2,18 @@
 # for a text that does not decode. Run with -DTOOL=path-of-photoplugin-tool.
 set(_plain "Größe x/y")
 execute_process(COMMAND ${TOOL} protect "${_plain}" OUTPUT_VARIABLE _form RESULT_VARIABLE _rc)
-string(REGEX REPLACE "\n$" "" _form "${_form}")
+string(REGEX REPLACE "\r?\n$" "" _form "${_form}") # Windows programs end lines with CR LF
 if(NOT _rc EQUAL 0 OR NOT _form MATCHES "^[A-Za-z0-9_-]+\\.*$")
     message(FATAL_ERROR "protect gave status ${_rc} and '${_form}'")
 endif()
 execute_process(COMMAND ${TOOL} unprotect "${_form}" OUTPUT_VARIABLE _back RESULT_VARIABLE _rc)
+string(REPLACE "\r\n" "\n" _back "${_back}")
 if(NOT _rc EQUAL 0 OR NOT _back STREQUAL "${_plain}\n")
     message(FATAL_ERROR "unprotect gave status ${_rc} and '${_back}'")
 endif()
 execute_process(COMMAND ${TOOL} unprotect "not protected" OUTPUT_VARIABLE _empty
                 RESULT_VARIABLE _rc)
+string(REPLACE "\r\n" "\n" _empty "${_empty}")
 if(NOT _rc EQUAL 0 OR NOT _empty STREQUAL "\n")
     message(FATAL_ERROR "unprotect of a plain text gave status ${_rc} and '${_empty}'")
 endif()

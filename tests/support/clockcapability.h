@@ -1,5 +1,22 @@
 #pragma once
 
+#if defined(_WIN32)
+
+namespace testsupport {
+
+// A Windows program cannot see or drop a Linux capability from inside wine (wine opens files in
+// its server process, so even Linux's status file of "self" is the server's). Its tests run
+// through tests/support/without-clock.sh (photoplugin_add_test's NO_CLOCK), which drops
+// CAP_SYS_TIME and checks that it is gone before wine starts.
+inline bool dropClockCapability()
+{
+    return true;
+}
+
+} // namespace testsupport
+
+#else
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -37,3 +54,5 @@ inline bool dropClockCapability()
 }
 
 } // namespace testsupport
+
+#endif

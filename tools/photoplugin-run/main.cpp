@@ -1,10 +1,11 @@
 // photoplugin-run: loads the module and calls its EntryPoint with one command-line text, the
 // way a command-line loader calls a library entry.
 #include "platform/cmdline.h"
+#include "platform/dynamiclibrary.h"
 #include "platform/moduleinfo.h"
+#include "platform/paths.h"
+#include "platform/programarguments.h"
 #include "platform/utf.h"
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,8 @@
 
 namespace {
 
-using EntryPointFunction = int (*)(void *, void *, const char16_t *, int);
+// The module's EntryPoint (wide text is UTF-16 on both systems; stdcall on 32-bit Windows).
+using EntryPointFunction = int(PHOTOPLUGIN_SYSTEM_API *)(void *, void *, const char16_t *, int);
 
 constexpr int kUsageError = 2;
 constexpr int kLoadError = 3;
@@ -50,14 +52,15 @@ int usageError(const std::string &message)
     return kUsageError;
 }
 
-// The default module: the library folder of the tree (build or installed) holding this program.
+// The default module: the library folder of the tree (build or installed) holding this program;
+// on Windows the program's own folder.
 std::string defaultModule()
 {
     std::string program = platform::utf16ToUtf8(platform::native::executablePath(4096));
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos)
+    const std::size_t separator = program.rfind(char(platform::kPathSeparator));
+    if (separator == std::string::npos)
         return PHOTOPLUGIN_MODULE_FROM_BINDIR;
-    program.resize(slash + 1);
+    program.resize(separator + 1);
     return program + PHOTOPLUGIN_MODULE_FROM_BINDIR;
 }
 
@@ -65,11 +68,15 @@ std::string defaultModule()
 
 int main(int argc, char **argv)
 {
+    std::vector<std::string> argv8;
+    for (const std::u16string &argument : platform::native::programArguments(argc, argv))
+        argv8.push_back(platform::utf16ToUtf8(argument));
+    argc = int(argv8.size());
     std::string module;
     std::optional<std::string> commandLineText;
     int i = 1;
     for (; i < argc; ++i) {
-        const std::string option = argv[i];
+        const std::string option = argv8[std::size_t(i)];
         if (option == "--") {
             ++i;
             break;
@@ -81,7 +88,7 @@ int main(int argc, char **argv)
         if (option == "--module" || option == "--command-line") {
             if (i + 1 >= argc)
                 return usageError("option " + option + " needs a value");
-            const std::string value = argv[++i];
+            const std::string value = argv8[std::size_t(++i)];
             if (option == "--module")
                 module = value;
             else
@@ -92,7 +99,7 @@ int main(int argc, char **argv)
             return usageError("unknown option " + option + " (put -- before an ARG like it)");
         break;
     }
-    const std::vector<std::string> arguments(argv + i, argv + argc);
+    const std::vector<std::string> arguments(argv8.begin() + std::min(i, argc), argv8.end());
 
     std::u16string commandLine;
     if (commandLineText) {
@@ -113,20 +120,23 @@ int main(int argc, char **argv)
 
     if (module.empty())
         module = defaultModule();
-    else if (module.find('/') == std::string::npos)
-        module = "./" + module; // a file, not a name for the library search
-    void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    else if (module.find(char(platform::kPathSeparator)) == std::string::npos &&
+             module.find('/') == std::string::npos)
+        module = std::string(".") + char(platform::kPathSeparator) + module; // a file, not a name
+                                                                             // for the search
+    platform::LibraryHandle handle = platform::native::loadLibrary(platform::utf8ToUtf16(module));
     if (!handle) {
-        std::fprintf(stderr, "photoplugin-run: cannot load %s: %s\n", module.c_str(), dlerror());
+        std::fprintf(stderr, "photoplugin-run: cannot load %s\n", module.c_str());
         return kLoadError;
     }
-    const auto entryPoint = reinterpret_cast<EntryPointFunction>(dlsym(handle, "EntryPoint"));
+    const auto entryPoint =
+        reinterpret_cast<EntryPointFunction>(platform::native::libraryEntry(handle, "EntryPoint"));
     if (!entryPoint) {
         std::fprintf(stderr, "photoplugin-run: %s has no EntryPoint\n", module.c_str());
-        dlclose(handle);
+        platform::native::freeLibrary(handle);
         return kLoadError;
     }
     const int result = entryPoint(nullptr, handle, commandLine.c_str(), 1);
-    dlclose(handle);
+    platform::native::freeLibrary(handle);
     return result == 1 ? 0 : 1;
 }

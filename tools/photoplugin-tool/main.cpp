@@ -1,6 +1,9 @@
 // photoplugin-tool: diagnostic subcommands over the module's pieces.
 #include "command.h"
 
+#include "platform/programarguments.h"
+#include "platform/utf.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -33,16 +36,19 @@ void printHelp()
 
 int main(int argc, char **argv)
 {
-    if (argc < 2)
+    std::vector<std::string> arguments;
+    for (const std::u16string &argument : platform::native::programArguments(argc, argv))
+        arguments.push_back(platform::utf16ToUtf8(argument));
+    if (arguments.size() < 2)
         return tool::usageError(nullptr, "missing command");
-    const std::string name = argv[1];
+    const std::string name = arguments[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printHelp();
         return 0;
     }
     for (const tool::Command &entry : tool::commands()) {
         if (name == entry.name)
-            return entry.run(std::vector<std::string>(argv + 2, argv + argc));
+            return entry.run(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
     }
     return tool::usageError(nullptr, "unknown command '" + name + "'");
 }

@@ -1,7 +1,10 @@
 // A stand-in for the suite's launcher "vrnlaunch.exe", so the module can be tried without the
-// suite: prints the request it received. When PHOTOPLUGIN_LAUNCHER_RECORD names a file, it also
+// suite: prints the request it received (on Windows its command line as CommandLineToArgvW
+// splits it) and its working directory. When PHOTOPLUGIN_LAUNCHER_RECORD names a file, it also
 // writes its program, arguments and working directory there as JSON, replacing the file in one
 // step so a reader never sees half a record.
+#include "platform/programarguments.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QJsonArray>
@@ -59,12 +62,17 @@ void printPayload(const QStringList &arguments)
     printLine(QStringLiteral("application parameters: ") + QString::fromUtf8(decoded.decoded));
 }
 
+QString workingDirectory()
+{
+    return QDir::toNativeSeparators(QDir::currentPath());
+}
+
 bool writeRecord(const QString &path, const QString &program, const QStringList &arguments)
 {
     QJsonObject record;
     record.insert(QStringLiteral("program"), program);
     record.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(arguments));
-    record.insert(QStringLiteral("workingDirectory"), QDir::currentPath());
+    record.insert(QStringLiteral("workingDirectory"), workingDirectory());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -76,17 +84,17 @@ bool writeRecord(const QString &path, const QString &program, const QStringList 
 
 int main(int argc, char **argv)
 {
-    // Arguments are taken as UTF-8 whatever the locale, as the module writes them.
-    const QString program = QString::fromUtf8(argv[0]);
+    // On Linux the arguments are taken as UTF-8 whatever the locale, as the module writes them.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromUtf8(argv[i]));
+    for (const std::u16string &argument : platform::native::programArguments(argc, argv))
+        arguments.append(QString::fromStdU16String(argument));
+    const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
 
     printLine(QStringLiteral("vrnlaunch.exe started as: ") + program);
     printLine(QStringLiteral("received %1 arguments:").arg(arguments.size()));
     for (int i = 0; i < arguments.size(); ++i)
         printLine(QStringLiteral("  %1: ").arg(i + 1) + arguments.at(i));
-    printLine(QStringLiteral("working directory: ") + QDir::currentPath());
+    printLine(QStringLiteral("working directory: ") + workingDirectory());
     printValue("application id: ", arguments, "/app_id=");
     printValue("source tag: ", arguments, "/src=");
     printPayload(arguments);

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# photoplugin-tool ntp end to end, for a tool this script cannot link with: against chronyd serving
+# on a loopback port (started and stopped here, -x so it never touches the clock, no command port),
+# the answer within a second of the clock and in the tool's two lines; and against a silent port,
+# a failure. Usage: ntp_command_test.sh TOOL-COMMAND
+set -euo pipefail
+tool=$1
+
+chronyd=$(command -v chronyd || true)
+[ -n "$chronyd" ] || chronyd=$(PATH=/usr/sbin:/sbin command -v chronyd || true)
+if [ -z "$chronyd" ]; then
+    echo "chronyd is not installed (scripts/install-deps.sh installs chrony); skipped"
+    exit 0
+fi
+
+work=$(mktemp -d)
+server=
+cleanup() {
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+answers() {
+    python3 - "$1" <<'PY'
+import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.settimeout(0.2)
+for _ in range(25):
+    s.sendto(b"\x1b" + bytes(47), ("127.0.0.1", int(sys.argv[1])))
+    try:
+        if len(s.recv(128)) >= 48:
+            sys.exit(0)
+    except OSError:
+        pass
+sys.exit(1)
+PY
+}
+
+user_options=()
+if [ "$(id -u)" = 0 ]; then
+    chown _chrony "$work" 2>/dev/null || true
+else
+    user_options=(-U -u "$(id -un)")
+fi
+for attempt in 1 2 3; do
+    port=$(free_port)
+    printf 'port %s\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 10\ncmdport 0\nbindcmdaddress /\npidfile %s/chronyd.pid\ndriftfile %s/drift\n' \
+        "$port" "$work" "$work" >"$work/chrony.conf"
+    "$chronyd" -4 -x -d -f "$work/chrony.conf" "${user_options[@]}" >"$work/chronyd.log" 2>&1 &
+    server=$!
+    if answers "$port"; then
+        break
+    fi
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    server=
+done
+if [ -z "$server" ]; then
+    echo "chronyd did not start serving:" >&2
+    cat "$work/chronyd.log" >&2
+    exit 1
+fi
+
+before=$(date +%s%3N)
+output=$("$tool" ntp 127.0.0.1 "$port" | tr -d '\r')
+after=$(date +%s%3N)
+msecs=$(sed -n 1p <<<"$output")
+iso=$(sed -n 2p <<<"$output")
+[ "$(wc -l <<<"$output")" = 2 ] || { echo "not two lines: $output" >&2; exit 1; }
+[[ "$msecs" =~ ^[0-9]+$ ]] || { echo "not a number: $msecs" >&2; exit 1; }
+# The answer carries whole seconds: up to a second behind the clock, never ahead.
+if [ "$msecs" -lt $((before - 1000)) ] || [ "$msecs" -gt "$after" ]; then
+    echo "answer $msecs outside [$((before - 1000)), $after]" >&2
+    exit 1
+fi
+[ "$(date -u -d "@$((msecs / 1000))" +%Y-%m-%dT%H:%M:%SZ)" = "$iso" ] ||
+    { echo "ISO line $iso does not match $msecs" >&2; exit 1; }
+
+# A port nobody answers on: status 1.
+silent=$(free_port)
+status=0
+"$tool" ntp 127.0.0.1 "$silent" --retries 0 --interval 200 >/dev/null || status=$?
+[ "$status" = 1 ] || { echo "silent port gave status $status" >&2; exit 1; }
+echo "ok: $msecs $iso"
