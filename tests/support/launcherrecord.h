@@ -2,14 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-
-#include <cstdlib>
 
 namespace testsupport {
 
@@ -44,21 +43,34 @@ inline LauncherRecord waitForLauncherRecord(const QString &path)
 
 // A suite installation for the stand-in launcher below base: the installation root
 // base/suiteFolder/office6 and the launcher base/suiteFolder/vrnlaunch.exe, a copy of the
-// stand-in. Returns the installation root.
-inline QString makeStandInInstallation(const QString &base, const QString &suiteFolder)
+// stand-in standIn, with the Qt library it loads when that lies beside it (the Windows build's
+// Qt5Core.dll). Returns the installation root.
+inline QString makeStandInInstallationFrom(const QString &standIn, const QString &base,
+                                           const QString &suiteFolder)
 {
     const QString suite = base + QLatin1Char('/') + suiteFolder;
     QDir().mkpath(suite + QStringLiteral("/office6"));
     const QString launcher = suite + QStringLiteral("/vrnlaunch.exe");
     QFile::remove(launcher);
-    QFile::copy(QStringLiteral(VRNLAUNCH_PATH), launcher);
+    QFile::copy(standIn, launcher);
+    const QString qtCore = QFileInfo(standIn).dir().filePath(QStringLiteral("Qt5Core.dll"));
+    if (QFile::exists(qtCore))
+        QFile::copy(qtCore, suite + QStringLiteral("/Qt5Core.dll"));
     return suite + QStringLiteral("/office6");
 }
+
+#ifdef VRNLAUNCH_PATH
+// The same with the stand-in at VRNLAUNCH_PATH.
+inline QString makeStandInInstallation(const QString &base, const QString &suiteFolder)
+{
+    return makeStandInInstallationFrom(QStringLiteral(VRNLAUNCH_PATH), base, suiteFolder);
+}
+#endif
 
 // Points the stand-in's record at path for every process started from now on.
 inline void recordLauncherIn(const QString &path)
 {
-    setenv("PHOTOPLUGIN_LAUNCHER_RECORD", QFile::encodeName(path).constData(), 1);
+    qputenv("PHOTOPLUGIN_LAUNCHER_RECORD", QFile::encodeName(path));
 }
 
 } // namespace testsupport

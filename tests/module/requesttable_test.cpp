@@ -1,0 +1,138 @@
+// Requests through the built module's EntryPoint, called by the loader photoplugin-run, in a suite
+// installation that the suite's "InstallRoot" setting names, with the stand-in launcher recording
+// what it receives. The same table (requestcases.h) runs natively and under wine, so the Linux
+// and the Windows module hand over the same launcher arguments and payloads.
+#include "requestcases.h"
+#include "suitesettings.h"
+
+#include "platform/moduleinfo.h"
+#include "platform/paths.h"
+#include "support/launcherrecord.h"
+#include "support/qtprinting.h"
+#include "support/testname.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kFixedEntries = {"Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
+                                   "/run_app"};
+
+// A program of the build, beside this test program.
+QString builtProgram(const char *fileName)
+{
+    const QString self = QDir::fromNativeSeparators(
+        QString::fromStdU16String(platform::native::executablePath(32768)));
+    return QFileInfo(self).dir().filePath(QString::fromUtf8(fileName));
+}
+
+class RequestTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_directory.isValid());
+        m_record = m_directory.filePath("record.json");
+        testsupport::recordLauncherIn(m_record);
+        setInstallRootSetting(SettingsScope::User, {});
+        setInstallRootSetting(SettingsScope::Machine, {});
+    }
+
+    void TearDown() override
+    {
+        setInstallRootSetting(SettingsScope::User, {});
+        setInstallRootSetting(SettingsScope::Machine, {});
+    }
+
+    // A suite installation below the test's directory; returns its launcher's path.
+    QString installSuite(SettingsScope scope, const QString &folder)
+    {
+        const QString root = testsupport::makeStandInInstallationFrom(
+            builtProgram(VRNLAUNCH_FILE_NAME), m_directory.path(), folder);
+        EXPECT_TRUE(setInstallRootSetting(scope, root));
+        return QDir(m_directory.path()).filePath(folder + "/vrnlaunch.exe");
+    }
+
+    // Runs the loader with the command-line text; its exit status, or -1 when it did not end.
+    static int runLoader(const QString &commandLine)
+    {
+        QProcess loader;
+        loader.setProcessChannelMode(QProcess::ForwardedChannels);
+        loader.start(builtProgram(LOADER_FILE_NAME), {"--command-line", commandLine});
+        if (!loader.waitForFinished(30000) || loader.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return loader.exitCode();
+    }
+
+    static QString systemDirectory()
+    {
+        return QDir::cleanPath(QDir::fromNativeSeparators(
+            QString::fromStdU16String(platform::native::systemDirectory(platform::kMaxPath))));
+    }
+
+    QTemporaryDir m_directory;
+    QString m_record;
+};
+
+class RequestTableTest : public RequestTest, public testing::WithParamInterface<RequestCase>
+{
+};
+
+TEST_P(RequestTableTest, LauncherReceivesTheSevenEntries)
+{
+    const RequestCase &c = GetParam();
+    const QString launcher = installSuite(SettingsScope::User, "Demo Suite");
+    ASSERT_EQ(runLoader(QString::fromUtf16(c.commandLine)), c.started ? 0 : 1);
+
+    const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
+    ASSERT_TRUE(record.found);
+    EXPECT_EQ(record.program, launcher);
+    const QString parameters = QString::fromLatin1(c.payload.toUtf8().toBase64());
+    EXPECT_EQ(record.arguments,
+              kFixedEntries + QStringList({"/app_id=" + c.appId, "/src=" + c.sourceTag,
+                                           "/app_params=" + parameters}));
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(record.workingDirectory)),
+              systemDirectory());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RequestTableTest, testing::ValuesIn(kRequestCases),
+                         testsupport::CaseName());
+
+TEST_F(RequestTest, MachineScopeWhenTheUserScopeHasNoValue)
+{
+    const QString launcher = installSuite(SettingsScope::Machine, "Machine Suite");
+    ASSERT_EQ(runLoader(QString::fromUtf16(kRequestCases[0].commandLine)), 0);
+    const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
+    ASSERT_TRUE(record.found);
+    EXPECT_EQ(record.program, launcher);
+}
+
+TEST_F(RequestTest, UserScopeComesFirst)
+{
+    installSuite(SettingsScope::Machine, "Machine Suite");
+    const QString launcher = installSuite(SettingsScope::User, "User Suite");
+    ASSERT_EQ(runLoader(QString::fromUtf16(kRequestCases[0].commandLine)), 0);
+    EXPECT_EQ(testsupport::waitForLauncherRecord(m_record).program, launcher);
+}
+
+// A launcher line over a process's limit is not cut: nothing starts and EntryPoint gives 0.
+TEST_F(RequestTest, LauncherLineOverTheLimitStartsNothing)
+{
+    installSuite(SettingsScope::User, "Demo Suite");
+    EXPECT_EQ(runLoader("/photo2pdf " + longFileName()), 1);
+    QThread::msleep(500);
+    EXPECT_FALSE(QFile::exists(m_record));
+}
+
+TEST_F(RequestTest, NoInstallationStartsNothing)
+{
+    EXPECT_EQ(runLoader(QString::fromUtf16(kRequestCases[0].commandLine)), 1);
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(m_record));
+}
+
+} // namespace

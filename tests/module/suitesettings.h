@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The suite's "InstallRoot" setting, written for a test in the user or the machine scope: on
+// Linux through Qt's settings in the test program's temporary home (which suitesettings_linux.cpp
+// registers), on Windows with the system's registry tool into the registry of the test's wine
+// prefix. An empty value removes the setting. The programs the test starts read the same.
+enum class SettingsScope
+{
+    User,
+    Machine
+};
+bool setInstallRootSetting(SettingsScope scope, const QString &value);

@@ -1,0 +1,19 @@
+#include "suitesettings.h"
+
+#include <QProcess>
+#include <QStringList>
+
+bool setInstallRootSetting(SettingsScope scope, const QString &value)
+{
+    // This 32-bit program starts the 32-bit registry tool, which writes the 32-bit view the
+    // module reads.
+    const QString key = QLatin1String(scope == SettingsScope::User ? "HKCU" : "HKLM") +
+                        QLatin1String("\\Software\\torvanel\\Office\\6.0\\Common");
+    if (value.isEmpty()) {
+        // Fails harmlessly when there is nothing to remove.
+        QProcess::execute("reg.exe", {"delete", key, "/v", "InstallRoot", "/f"});
+        return true;
+    }
+    return QProcess::execute("reg.exe", {"add", key, "/v", "InstallRoot", "/t", "REG_SZ", "/d",
+                                         value, "/f"}) == 0;
+}
