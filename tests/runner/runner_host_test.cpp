@@ -1,7 +1,9 @@
-// A host application with an application object that knows nothing of the runner's class: it
-// finds the runner through the application object's property and uses the meta-object system.
+// A host application (a QApplication, as the suite's are) that knows nothing of the runner's
+// class: it finds the runner through the application object's property and uses the
+// meta-object system.
 #include "hostfixture.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -10,8 +12,6 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(RunnerHostTest, ReloadCreatesTheRunnerAgain)
     EXPECT_FALSE(qApp->property("photoPluginRunner").isValid());
     EXPECT_FALSE(moduleMapped());
     g_module = loadModule();
-    ASSERT_NE(g_module, nullptr) << dlerror();
+    ASSERT_NE(g_module, nullptr) << moduleLoadError();
     QObject *second = publishedRunner();
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second->metaObject()->className(), "KPhotoPluginRunner");
@@ -146,10 +146,10 @@ int main(int argc, char **argv)
     SuiteFixture suite;
     suite.prepare();
     g_suite = &suite;
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
     g_module = loadModule();
     if (!g_module) {
-        std::fprintf(stderr, "cannot load the module: %s\n", dlerror());
+        std::fprintf(stderr, "cannot load the module: %s\n", moduleLoadError().c_str());
         return 1;
     }
     const int status = RUN_ALL_TESTS();

@@ -7,15 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace {
 
 TEST(RunnerNoApplicationTest, LoadsQuietlyAndPublishesNothing)
 {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
     void *module = loadModule();
-    ASSERT_NE(module, nullptr) << dlerror();
+    ASSERT_NE(module, nullptr) << moduleLoadError();
     int argc = 1;
     char name[] = "host";
     char *argv[] = {name, nullptr};
@@ -27,7 +25,7 @@ TEST(RunnerNoApplicationTest, LoadsQuietlyAndPublishesNothing)
     EXPECT_FALSE(moduleMapped());
     // Loading and unloading again without an application object stays quiet.
     module = loadModule();
-    ASSERT_NE(module, nullptr) << dlerror();
+    ASSERT_NE(module, nullptr) << moduleLoadError();
     EXPECT_TRUE(unloadModule(module));
 }
 

@@ -1,5 +1,29 @@
 #pragma once
 
+#if defined(_WIN32)
+
+#include <windows.h>
+
+namespace testsupport {
+
+// Windows keeps no zombies: an ended child leaves nothing behind once the handles to it are
+// closed, and those show in openDescriptors().
+inline int childProcesses(char = 0)
+{
+    return 0;
+}
+
+// Open handles of this process (GetProcessHandleCount).
+inline int openDescriptors()
+{
+    DWORD count = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &count) ? int(count) : -1;
+}
+
+} // namespace testsupport
+
+#else
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -46,3 +70,5 @@ inline int openDescriptors()
 }
 
 } // namespace testsupport
+
+#endif
