@@ -11,6 +11,7 @@
 #include "support/qtprinting.h"
 #include "support/testname.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,6 +34,8 @@ QString builtProgram(const char *fileName)
 class RequestTest : public testing::Test
 {
 protected:
+    static constexpr int kNoStatus = -1000;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_directory.isValid());
@@ -57,14 +60,15 @@ protected:
         return QDir(m_directory.path()).filePath(folder + "/vrnlaunch.exe");
     }
 
-    // Runs the loader with the command-line text; its exit status, or -1 when it did not end.
+    // Runs the loader with the command-line text; its exit status, or kNoStatus when it did not
+    // end by itself.
     static int runLoader(const QString &commandLine)
     {
         QProcess loader;
         loader.setProcessChannelMode(QProcess::ForwardedChannels);
         loader.start(builtProgram(LOADER_FILE_NAME), {"--command-line", commandLine});
         if (!loader.waitForFinished(30000) || loader.exitStatus() != QProcess::NormalExit)
-            return -1;
+            return kNoStatus;
         return loader.exitCode();
     }
 
@@ -126,6 +130,18 @@ TEST_F(RequestTest, LauncherLineOverTheLimitStartsNothing)
     EXPECT_EQ(runLoader("/photo2pdf " + longFileName()), 1);
     QThread::msleep(500);
     EXPECT_FALSE(QFile::exists(m_record));
+}
+
+// The loader ends with the clock mode's status. The program runs without the capability to set
+// the clock (and wine refuses any real change), so a shift of two seconds is refused.
+TEST_F(RequestTest, ClockModeEndsTheLoaderWithTheClockStatus)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString shift = QString("/syncsystemtime -internettime=%1 -localtime=%2");
+    EXPECT_EQ(runLoader(shift.arg(now + 2000).arg(now)), 1);
+    // The status -1 is seen as 255 on Linux (8 bits of status), as -1 on Windows.
+    EXPECT_EQ(runLoader("/syncsystemtime -internettime=5") & 0xff, 255);
+    EXPECT_EQ(runLoader("/SyncSystemTime -internettime=1x -localtime=5") & 0xff, 255);
 }
 
 TEST_F(RequestTest, NoInstallationStartsNothing)
