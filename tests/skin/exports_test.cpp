@@ -1,44 +1,14 @@
-// The module's dynamic symbol table, read with nm: the skin classes' operations are there, and
-// nothing of ours besides them and the entry point.
+// The module's exports (its dynamic symbol table on Linux, its export directory on Windows): the
+// skin classes' operations are there, and nothing of ours besides them and the entry point, which
+// Windows exports under its undecorated name only.
+#include "exports.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
 namespace {
-
-struct Symbol
-{
-    char type; // nm's letter: T, D, B, R strong; V, W weak
-    std::string name;
-    bool operator<(const Symbol &other) const { return name < other.name; }
-};
-
-// The symbols the module defines in its dynamic symbol table, with demangled names.
-std::set<Symbol> exportedSymbols()
-{
-    const std::string command =
-        std::string("'") + NM_PATH + "' -D --defined-only -C '" + MODULE_PATH + "'";
-    std::set<Symbol> symbols;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return symbols;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        // "address type name"
-        const std::size_t type = text.find(' ');
-        if (type == std::string::npos || type + 3 > text.size())
-            continue;
-        symbols.insert({text[type + 1], text.substr(type + 3)});
-    }
-    pclose(pipe);
-    return symbols;
-}
 
 bool startsWith(const std::string &text, const std::string &prefix)
 {
@@ -114,6 +84,7 @@ TEST(ModuleExportsTest, SkinOperationsAreExported)
     ASSERT_FALSE(symbols.empty()) << "nm gave nothing for " << MODULE_PATH;
 
     std::set<std::string> wanted = {
+        "EntryPoint",
         "skin::KSkinResourceLoader::KSkinResourceLoader(skin::KSkinResourceLoader const&)",
         "skin::KSkinResourceLoader::operator=(skin::KSkinResourceLoader const&)",
         "skin::KSApplication::nativeEventFilterFlags() const",
