@@ -1,5 +1,7 @@
 #include "suitesettings.h"
 
+#include "support/registrytool.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -11,9 +13,9 @@ bool setInstallRootSetting(SettingsScope scope, const QString &value)
                         QLatin1String("\\Software\\torvanel\\Office\\6.0\\Common");
     if (value.isEmpty()) {
         // Fails harmlessly when there is nothing to remove.
-        QProcess::execute("reg.exe", {"delete", key, "/v", "InstallRoot", "/f"});
+        testsupport::runRegistryTool({"delete", key, "/v", "InstallRoot", "/f"});
         return true;
     }
-    return QProcess::execute("reg.exe", {"add", key, "/v", "InstallRoot", "/t", "REG_SZ", "/d",
-                                         value, "/f"}) == 0;
+    return testsupport::runRegistryTool(
+               {"add", key, "/v", "InstallRoot", "/t", "REG_SZ", "/d", value, "/f"}) == 0;
 }

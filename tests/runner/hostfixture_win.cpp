@@ -1,5 +1,7 @@
 #include "hostfixture.h"
 
+#include "support/registrytool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -30,7 +32,7 @@ void SuiteFixture::prepare()
     QDir().mkpath(root + "/My Suite/office6");
     m_launcher = root + "/My Suite/vrnlaunch.exe";
     QFile::copy(programDirectory() + "/" LAUNCHER_FILE_NAME, m_launcher);
-    QProcess::execute("reg.exe", {"add", kSettingsKey, "/v", "InstallRoot", "/t", "REG_SZ", "/d",
+    testsupport::runRegistryTool({"add", kSettingsKey, "/v", "InstallRoot", "/t", "REG_SZ", "/d",
                                   root + "/My Suite/office6", "/f"});
     m_prepared = true;
     expectLaunch();
@@ -39,7 +41,7 @@ void SuiteFixture::prepare()
 SuiteFixture::~SuiteFixture()
 {
     if (m_prepared)
-        QProcess::execute("reg.exe", {"delete", kSettingsKey, "/v", "InstallRoot", "/f"});
+        testsupport::runRegistryTool({"delete", kSettingsKey, "/v", "InstallRoot", "/f"});
 }
 
 void *loadModule()
