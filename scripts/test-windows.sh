@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the module, its tools and its tests for 32-bit Windows with mingw-w64 and Qt for Windows
 # (scripts/build-qt-windows.sh), runs the tests under wine in the build tree build-windows (its
-# wine prefix is created there on the first run), and makes the ZIP of the Windows tree.
+# wine prefix is created there on the first run), and makes and checks the ZIP of the Windows
+# tree (scripts/package-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${PHOTOPLUGIN_JOBS:-$(nproc)}
@@ -25,5 +26,5 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPHOTOPLUGIN_QT_WINDOWS_PREFIX="$qt_prefix"
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
-(cd build-windows && cpack -G ZIP -B package >/dev/null)
-echo "Windows tree: build-windows/bin; ZIP: $(ls build-windows/package/*.zip)"
+bash scripts/package-windows.sh build-windows
+echo "The Windows tree: build-windows/bin"
