@@ -3,6 +3,7 @@
 // start-up (runner, cipher key, locator, product configuration) must neither fail nor print,
 // and its unloading must free what it loaded.
 #include "support/runprogram.h"
+#include "support/writefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,10 +22,7 @@ protected:
 
     void write(const QString &name, const QByteArray &bytes)
     {
-        QDir().mkpath(QFileInfo(path(name)).path());
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        testsupport::writeFile(path(name), bytes);
     }
 
     // Loads and unloads the module in a fresh host whose settings and registry files are the

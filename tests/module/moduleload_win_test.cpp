@@ -4,6 +4,7 @@
 // the stand-alone PDF edition's configuration beside it, and with no installation at all. The
 // start-up must neither fail nor print, and the module must be gone after unloading.
 #include "support/registrytool.h"
+#include "support/writefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,10 +60,7 @@ protected:
 
     void write(const QString &name, const QByteArray &bytes)
     {
-        QDir().mkpath(QFileInfo(path(name)).path());
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        testsupport::writeFile(path(name), bytes);
     }
 
     // Copies the host into folder and has it load and unload the built module; its output, or
