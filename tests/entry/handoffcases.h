@@ -1,0 +1,30 @@
+#pragma once
+
+// What the hand-off tests share: the typical request and its encoded payload, the four fixed
+// launcher entries, and the Windows rules' split of a command line.
+
+#include "entry/handoff.h"
+#include "entry/widetext.h"
+#include "platform/cmdline.h"
+
+#include <QString>
+#include <QStringList>
+
+inline const QString kTypicalFile = QStringLiteral(R"(C:\My Pictures\a.jpg)");
+inline const QString kTypicalPayload = QStringLiteral("Ii9maWxlPUM6XE15IFBpY3R1cmVzXGEuanBnIg==");
+inline const QStringList kFixedEntries = {"Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
+                                          "/run_app"};
+
+inline HandOffRequest typicalRequest()
+{
+    return {"photo2pdf", "menu", kTypicalFile, {}, {}};
+}
+
+inline QStringList split(const QString &commandLine)
+{
+    QStringList arguments;
+    for (const std::u16string &argument :
+         platform::splitWindowsCommandLine(toU16String(commandLine)))
+        arguments.append(toQString(argument));
+    return arguments;
+}
