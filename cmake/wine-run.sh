@@ -5,7 +5,8 @@
 # WOW64 system directory and the 32-bit view of the registry. It is created on first use, once:
 # concurrent callers (CTest running tests in parallel) wait on a lock, and a marker written last
 # tells a finished prefix from one whose creation was cut short. No window or dialog appears:
-# wine gets no display, the Mono and Gecko installers are off, and so is the crash dialog.
+# wine gets no display (its null graphics driver still lets programs make windows), the Mono and
+# Gecko installers are off, and so is the crash dialog.
 set -euo pipefail
 if [ $# -lt 2 ]; then
     echo "usage: $0 PREFIX PROGRAM [ARGUMENT...]" >&2
@@ -31,6 +32,9 @@ if [ ! -f "$ready" ]; then
         if [ ! -f "$ready" ]; then
             wineboot --init >/dev/null 2>&1
             wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+                >/dev/null 2>&1
+            # Windows without a display: wine's null graphics driver keeps them in memory.
+            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f \
                 >/dev/null 2>&1
             wineserver -w
             touch "$ready"
