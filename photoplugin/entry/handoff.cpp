@@ -1,12 +1,11 @@
 #include "entry/handoff.h"
 
-#include "entry/suitepaths.h"
+#include "entry/handoffplan.h"
 #include "entry/widetext.h"
 #include "platform/calls.h"
 #include "platform/cmdline.h"
 
 #include <QByteArray>
-#include <QProcess>
 
 QString handOffPayload(const HandOffRequest &request)
 {
@@ -89,13 +88,5 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
 
 bool startHandOff(const HandOffRequest &request)
 {
-    const QStringList arguments = launcherArguments(request, isPhotoHostProcess());
-    const QString program = launcherPath();
-    const std::optional<QString> commandLine = launcherCommandLine(program, arguments);
-    platform::Calls &calls = platform::calls();
-    if (commandLine &&
-        calls.startProcess(toU16String(*commandLine), toU16String(systemDirectory())))
-        return true;
-    calls.writeDebugOutput(u"create process failed");
-    return QProcess::startDetached(program, arguments);
+    return startPlannedHandOff(planHandOff(request));
 }

@@ -12,30 +12,71 @@ namespace {
 // Becomes true once the running executable is known to be the suite's photo application.
 bool g_photoHost = false;
 
-QString readInstallRoot(QSettings &settings)
+// Reads the value from one scope; a value Qt read as a list (an unquoted comma) is noted, since
+// it gives no text.
+QString readInstallRoot(QSettings::Scope scope, QString &file)
 {
-    settings.beginGroup(QStringLiteral("6.0"));
-    settings.beginGroup(QStringLiteral("Common"));
-    return settings.value(QStringLiteral("InstallRoot")).toString();
+    QSettings settings(scope, QStringLiteral("torvanel"), QStringLiteral("Office"));
+    settings.setIniCodec("UTF-8");
+    file = settings.fileName();
+    const QVariant value = settings.value(QStringLiteral("6.0/Common/InstallRoot"));
+    if (value.userType() == QMetaType::QStringList)
+        platform::calls().writeTrace(
+            toU16String(QLatin1String("InstallRoot in ") + file +
+                        QLatin1String(" is a list: quote a value that holds a comma")));
+    return value.toString();
+}
+
+void reportInstallRoot(const InstallRootSetting &setting)
+{
+    QString text;
+    if (setting.scope == SettingScope::None)
+        text = QLatin1String("no InstallRoot in ") + setting.userFile + QLatin1String(" or ") +
+               setting.systemFile;
+    else
+        text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
+               (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile);
+    platform::calls().writeTrace(toU16String(text));
 }
 
 } // namespace
 
+InstallRootSetting installRootSettingFound()
+{
+    static InstallRootSetting cache;
+    if (cache.scope != SettingScope::None)
+        return cache;
+    InstallRootSetting found;
+    found.value = readInstallRoot(QSettings::UserScope, found.userFile);
+    if (!found.value.isEmpty()) {
+        found.scope = SettingScope::User;
+    } else {
+        found.value = readInstallRoot(QSettings::SystemScope, found.systemFile);
+        if (!found.value.isEmpty())
+            found.scope = SettingScope::System;
+    }
+    reportInstallRoot(found);
+    if (found.scope != SettingScope::None)
+        cache = found;
+    return found;
+}
+
 QString installRootSetting()
 {
-    static QString cache;
-    if (!cache.isEmpty())
-        return cache;
-    {
-        QSettings user(QStringLiteral("torvanel"), QStringLiteral("Office"));
-        cache = readInstallRoot(user);
+    return installRootSettingFound().value;
+}
+
+QString settingScopeName(SettingScope scope)
+{
+    switch (scope) {
+    case SettingScope::User:
+        return QStringLiteral("user");
+    case SettingScope::System:
+        return QStringLiteral("system");
+    case SettingScope::None:
+        break;
     }
-    if (cache.isEmpty()) {
-        QSettings system(QSettings::SystemScope, QStringLiteral("torvanel"),
-                         QStringLiteral("Office"));
-        cache = readInstallRoot(system);
-    }
-    return cache;
+    return QStringLiteral("none");
 }
 
 QString launcherPathIn(const QString &installRoot)

@@ -42,6 +42,11 @@ void Calls::writeDebugOutput(const std::u16string &text)
     native::writeDebugOutput(text);
 }
 
+void Calls::writeTrace(const std::u16string &text)
+{
+    native::writeTrace(text);
+}
+
 std::u16string Calls::executablePath(std::size_t capacity)
 {
     return native::executablePath(capacity);

@@ -23,7 +23,8 @@ TEST_F(LoaderTest, HelpDescribesTheUse)
 {
     const testsupport::ProgramResult result = loader({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.output.contains("usage: photoplugin-run [--module FILE] [--] ARG..."));
+    EXPECT_TRUE(result.output.contains(
+        "usage: photoplugin-run [--module FILE] [--verbose] [--dry-run] [--] ARG..."));
     EXPECT_TRUE(result.output.contains("Exit status"));
 }
 
