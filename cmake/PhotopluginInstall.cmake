@@ -18,7 +18,7 @@ set(PHOTOPLUGIN_INSTALL_SYSTEMDIR ${CMAKE_INSTALL_LIBDIR}/${PHOTOPLUGIN_SYSTEM_D
 # The module, with its SONAME link and the development link.
 install(TARGETS photoplugin EXPORT photopluginTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
 
 # The module's system directory, and the libraries that the module loads from there: one line
 # per library target.
@@ -36,7 +36,8 @@ endforeach()
 install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vrnlaunch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/photoplugin)
 
-# The headers a host needs for the exported skin classes, included as "skin/<name>.h".
+# The headers a host needs for the exported skin classes, included as
+# <photoplugin/skin/NAME.h> (or "skin/NAME.h" with the older include folder).
 install(FILES ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_export.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
 list(TRANSFORM PHOTOPLUGIN_SKIN_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/photoplugin/skin/

@@ -1,5 +1,6 @@
 // Code of a host that uses the module's exported skin records through the installed headers.
-#include "skin/kstyleoptionshadowborder.h"
+#include <photoplugin/skin/kstyleoptionpushbutton.h>
+#include <photoplugin/skin/kstyleoptionshadowborder.h>
 
 // The version, type and first colour of a default shadow-border record.
 extern "C" void describeDefaultShadowBorder(int *version, int *type, unsigned *colour)
