@@ -14,7 +14,7 @@ echo "== native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
-bash scripts/package-deb.sh build
+bash scripts/package-deb.sh
 
 if [ "${PHOTOPLUGIN_SANITIZER_TESTS:-1}" = 1 ]; then
     bash scripts/test-sanitizers.sh
