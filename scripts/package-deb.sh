@@ -4,12 +4,21 @@
 # package holds (and no private header), the dependencies they declare, lintian (any error or
 # warning fails, unless an override in packaging/lintian-overrides/ gives its reason), and the
 # packages installed with dpkg into a scratch root, whose tools hand a request to the stand-in
-# launcher that comes with them. Further arguments go to the configuring cmake.
-#   bash scripts/package-deb.sh [BUILD-DIR [CMAKE-ARGUMENTS...]]
+# launcher that comes with them. The build lies in build-deb/ (PHOTOPLUGIN_PACKAGE_BUILD_DIR
+# changes it); the arguments go to the configuring cmake.
+#   bash scripts/package-deb.sh [-DNAME=VALUE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-deb}
-shift || true
+build=${PHOTOPLUGIN_PACKAGE_BUILD_DIR:-build-deb}
+for argument in "$@"; do
+    case $argument in
+    -*) ;;
+    *)
+        echo "package-deb: '$argument' is no cmake option; the packages are built in $build/" >&2
+        exit 2
+        ;;
+    esac
+done
 jobs=${PHOTOPLUGIN_JOBS:-$(nproc)}
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
