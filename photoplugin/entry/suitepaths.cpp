@@ -7,19 +7,39 @@
 #include <QDir>
 #include <QSettings>
 
+#include <memory>
+
 namespace {
 
 // Becomes true once the running executable is known to be the suite's photo application.
 bool g_photoHost = false;
 
+const QString kInstallRootKey = QStringLiteral("6.0/Common/InstallRoot");
+
+// The settings of the suite in one scope, read as UTF-8.
+std::unique_ptr<QSettings> suiteSettings(QSettings::Scope scope)
+{
+    auto settings =
+        std::make_unique<QSettings>(scope, QStringLiteral("torvanel"), QStringLiteral("Office"));
+    settings->setIniCodec("UTF-8");
+    return settings;
+}
+
+// Whether the value came from another file than the scope's own (Qt's fallbacks).
+bool foundThroughFallback(QSettings::Scope scope)
+{
+    const std::unique_ptr<QSettings> own = suiteSettings(scope);
+    own->setFallbacksEnabled(false);
+    return own->value(kInstallRootKey).toString().isEmpty();
+}
+
 // Reads the value from one scope; a value Qt read as a list (an unquoted comma) is noted, since
 // it gives no text.
 QString readInstallRoot(QSettings::Scope scope, QString &file)
 {
-    QSettings settings(scope, QStringLiteral("torvanel"), QStringLiteral("Office"));
-    settings.setIniCodec("UTF-8");
-    file = settings.fileName();
-    const QVariant value = settings.value(QStringLiteral("6.0/Common/InstallRoot"));
+    const std::unique_ptr<QSettings> settings = suiteSettings(scope);
+    file = settings->fileName();
+    const QVariant value = settings->value(kInstallRootKey);
     if (value.userType() == QMetaType::QStringList)
         platform::calls().writeTrace(
             toU16String(QLatin1String("InstallRoot in ") + file +
@@ -35,7 +55,9 @@ void reportInstallRoot(const InstallRootSetting &setting)
                setting.systemFile;
     else
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
-               (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile);
+               (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile) +
+               (setting.throughFallback ? QLatin1String(" (through a fallback file)")
+                                        : QLatin1String());
     platform::calls().writeTrace(toU16String(text));
 }
 
@@ -50,10 +72,13 @@ InstallRootSetting installRootSettingFound()
     found.value = readInstallRoot(QSettings::UserScope, found.userFile);
     if (!found.value.isEmpty()) {
         found.scope = SettingScope::User;
+        found.throughFallback = foundThroughFallback(QSettings::UserScope);
     } else {
         found.value = readInstallRoot(QSettings::SystemScope, found.systemFile);
-        if (!found.value.isEmpty())
+        if (!found.value.isEmpty()) {
             found.scope = SettingScope::System;
+            found.throughFallback = foundThroughFallback(QSettings::SystemScope);
+        }
     }
     reportInstallRoot(found);
     if (found.scope != SettingScope::None)

@@ -16,6 +16,7 @@ struct InstallRootSetting
 {
     QString value;
     SettingScope scope = SettingScope::None;
+    bool throughFallback = false; // found by Qt's fallbacks, not in the scope's own file
     QString userFile;
     QString systemFile;
 };

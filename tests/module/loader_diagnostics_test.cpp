@@ -170,6 +170,17 @@ TEST_F(LoaderDiagnosticsTest, DryRunOfABrokenInstallationSaysWhyAndStartsNothing
     EXPECT_TRUE(field(plan.output, "would fail").contains("no \"InstallRoot\" setting"));
 }
 
+TEST_F(LoaderDiagnosticsTest, DryRunSaysWhenTheValueCameThroughAFallbackFile)
+{
+    // Only the system file has the value; the user scope's read finds it through Qt's fallbacks.
+    Env env = settingsHome("fallback", "[6.0]\nCommon\\InstallRoot=BASE/suite/office6\n");
+    env.front().first = "XDG_CONFIG_DIRS";
+    env.emplace_back("XDG_CONFIG_HOME", QFile::encodeName(base("fallback/empty")).toStdString());
+    const testsupport::ProgramResult plan = loader({"--dry-run", "/photo2pdf"}, env);
+    EXPECT_EQ(field(plan.output, "InstallRoot"), '"' + base("fallback") + "/suite/office6\"");
+    EXPECT_EQ(field(plan.output, "scope"), "user (through a fallback file)");
+}
+
 // Hand-written settings are UTF-8, and a quoted value keeps commas, semicolons and escaped
 // quotes; files Qt wrote itself (escapes for anything beyond ASCII) read as before.
 TEST_F(LoaderDiagnosticsTest, HandWrittenSettingsNameTheInstallation)
