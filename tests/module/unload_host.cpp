@@ -1,5 +1,7 @@
 // A host that unloads the module and goes on using Qt, in one of these orders:
 //   unload_host gradient MODULE            unload, then make gradient variants of its own
+//   unload_host host-first MODULE          the same with the host's gradient type registered
+//                                          before the module loads
 //   unload_host reload MODULE              unload, load again at another address, use it
 //   unload_host first MODULE OTHER_COPY    load both copies, unload MODULE, use the other
 //   unload_host second MODULE OTHER_COPY   load both copies, unload the other, use MODULE
@@ -171,6 +173,19 @@ int unloadThenGradients(const char *path)
     return 0;
 }
 
+int hostRegistersFirst(const char *path)
+{
+    const int hostType = qRegisterMetaType<QLinearGradient>();
+    void *module = load(path);
+    useCopy("loaded", module, path);
+    check(QMetaType::type("QLinearGradient") == hostType, "loaded: the host's gradient type used");
+    unload(module);
+    check(QMetaType::type("QLinearGradient") == hostType,
+          "unloaded: the host's gradient type kept");
+    check(hostGradientsWork(), "unloaded: host gradient variants");
+    return 0;
+}
+
 int reloadElsewhere(const char *path)
 {
     void *module = load(path);
@@ -215,6 +230,8 @@ int main(int argc, char **argv)
     const std::string order = argv[1];
     if (order == "gradient" && argc == 3)
         unloadThenGradients(argv[2]);
+    else if (order == "host-first" && argc == 3)
+        hostRegistersFirst(argv[2]);
     else if (order == "reload" && argc == 3)
         reloadElsewhere(argv[2]);
     else if (order == "first" && argc == 4)

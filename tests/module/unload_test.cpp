@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -46,10 +47,13 @@ TEST_P(ModuleUnload, NothingCallsIntoTheUnloadedCode)
 
 INSTANTIATE_TEST_SUITE_P(Orders, ModuleUnload,
                          testing::Values(UnloadOrder{"gradient", false},
+                                         UnloadOrder{"host-first", false},
                                          UnloadOrder{"reload", false}, UnloadOrder{"first", true},
                                          UnloadOrder{"second", true}),
                          [](const testing::TestParamInfo<UnloadOrder> &info) {
-                             return std::string(info.param.name);
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 } // namespace
