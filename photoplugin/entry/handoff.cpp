@@ -4,9 +4,9 @@
 #include "entry/widetext.h"
 #include "platform/calls.h"
 #include "platform/cmdline.h"
+#include "platform/detachedprocess.h"
 
 #include <QByteArray>
-#include <QProcess>
 
 QString handOffPayload(const HandOffRequest &request)
 {
@@ -87,15 +87,36 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
     return line;
 }
 
+QString handOffRefusal(const HandOffRequest &request, const QString &installRoot)
+{
+    if (installRoot.isEmpty())
+        return QStringLiteral("hand-off refused: no installation root");
+    const QChar nul(u'\0');
+    for (const QString *text : {&installRoot, &request.appId, &request.src, &request.file,
+                                &request.action, &request.photoToken}) {
+        if (text->contains(nul))
+            return QStringLiteral("hand-off refused: a text holds a NUL character");
+    }
+    if (request.file.contains(QLatin1Char('"')))
+        return QStringLiteral("hand-off refused: the file text holds a double quote");
+    return {};
+}
+
 bool startHandOff(const HandOffRequest &request)
 {
-    const QStringList arguments = launcherArguments(request, isPhotoHostProcess());
-    const QString program = launcherPath();
-    const std::optional<QString> commandLine = launcherCommandLine(program, arguments);
     platform::Calls &calls = platform::calls();
+    const QString installRoot = installRootSetting();
+    const QString refusal = handOffRefusal(request, installRoot);
+    if (!refusal.isEmpty()) {
+        calls.writeDebugOutput(toU16String(refusal));
+        return false;
+    }
+    const QStringList arguments = launcherArguments(request, isPhotoHostProcess());
+    const QString program = launcherPathIn(installRoot);
+    const std::optional<QString> commandLine = launcherCommandLine(program, arguments);
     if (commandLine &&
         calls.startProcess(toU16String(*commandLine), toU16String(systemDirectory())))
         return true;
     calls.writeDebugOutput(u"create process failed");
-    return QProcess::startDetached(program, arguments);
+    return platform::native::startDetachedProcess(program, arguments);
 }
