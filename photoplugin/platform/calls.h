@@ -25,6 +25,7 @@ public:
                               const std::u16string &workingDirectory);
     virtual void writeDebugOutput(const std::u16string &text);
     virtual std::u16string executablePath(std::size_t capacity);
+    virtual std::u16string wholeExecutablePath(std::size_t capacity);
     virtual std::u16string systemDirectory(std::size_t capacity);
     virtual bool setProcessPrivilege(const std::u16string &name, bool enable);
     virtual bool setSystemClock(std::int64_t msecsSinceEpoch);
