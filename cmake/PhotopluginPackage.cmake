@@ -10,6 +10,12 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "line for the suite's launcher and starts it. It comes with its loader photoplugin-run, the "
     "diagnostic command photoplugin-tool, a stand-in launcher for trying it without the suite, "
     "and the headers and package files to build a host against it.")
+get_property(_development_key GLOBAL PROPERTY PHOTOPLUGIN_DEVELOPMENT_KEY)
+if(_development_key)
+    string(APPEND CPACK_PACKAGE_DESCRIPTION
+        " This build carries the development key of the protected configuration entries, not "
+        "the suite's: it reads no protected entry of a real installation.")
+endif()
 set(PHOTOPLUGIN_PACKAGE_MAINTAINER "photoplugin maintainers <maintainers@photoplugin.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${PHOTOPLUGIN_PACKAGE_MAINTAINER}")

@@ -43,6 +43,17 @@ for package in libqt5core5a libqt5gui5 libqt5widgets5 libqt5network5 libstdc++6;
 done
 echo "Depends: $depends"
 
+# A build with the development key says so in its description; one with another key does not.
+development_key=$(sed -n 's/^ *"\([0-9a-f]\{64\}\)")$/\1/p' cmake/PhotopluginConfigKey.cmake)
+build_key=$(sed -n 's/^PHOTOPLUGIN_CONFIG_KEY:STRING=//p' "$build/CMakeCache.txt" | tr A-F a-f)
+description=$(dpkg-deb -f "$deb" Description)
+if [ "$build_key" = "$development_key" ]; then
+    grep -q "carries the development key" <<<"$description" ||
+        fail "the description does not say that the package carries the development key"
+elif grep -q "development key" <<<"$description"; then
+    fail "the description names the development key, but the build has another"
+fi
+
 # The unpacked package stands in for an installed one: every lookup in it is relative.
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
