@@ -7,6 +7,7 @@
 // without a NUL whose payload decodes back and whose command line splits back into them.
 #include "entry/handoff.h"
 #include "entry/widetext.h"
+#include "launcherline.h"
 #include "platform/cmdline.h"
 #include "runner/kphotopluginrunner_p.h"
 
@@ -18,13 +19,10 @@
 #include <cstring>
 #include <string>
 
-namespace {
+using fuzzsupport::check;
+using fuzzsupport::checkLauncherLine;
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 const QString kInstallRoot = QStringLiteral("/opt/my suite/office6");
 const QString kProgram = QStringLiteral("/opt/my suite/vrnlaunch.exe");
@@ -70,12 +68,7 @@ void checkHandedOver(const HandOffRequest &request, bool photoHost)
     const QString text = handOffPayload(request);
     check(text.indexOf(QLatin1Char('"'), 1) == 7 + request.file.size());
 
-    const std::optional<QString> line = launcherCommandLine(kProgram, arguments);
-    check(line.has_value());
-    const std::vector<std::u16string> split = platform::splitWindowsCommandLine(toU16String(*line));
-    check(split.size() == 8 && toQString(split[0]) == kProgram);
-    for (int i = 0; i < arguments.size(); ++i)
-        check(toQString(split[static_cast<std::size_t>(i) + 1]) == arguments.at(i));
+    checkLauncherLine(kProgram, arguments);
 }
 
 } // namespace
