@@ -169,6 +169,9 @@ std::string absoluteProgram(const std::string &program)
 
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
+    // The splitter, like the Windows one, would end the line at a NUL.
+    if (commandLine.find(u'\0') != std::u16string::npos)
+        return false;
     std::vector<std::string> arguments;
     for (const std::u16string &argument : splitWindowsCommandLine(commandLine))
         arguments.push_back(utf16ToUtf8(argument));
