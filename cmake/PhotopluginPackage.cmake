@@ -32,6 +32,12 @@ string(CONCAT CPACK_COMPONENT_RUNTIME_DESCRIPTION
     "into one command line for the suite's launcher and starts it. It also sets\n"
     "the clock from given times, asks time servers, finds the suite's\n"
     "installation and edition, and exports the suite's skin records.")
+get_property(_development_key GLOBAL PROPERTY PHOTOPLUGIN_DEVELOPMENT_KEY)
+if(_development_key)
+    string(APPEND CPACK_COMPONENT_RUNTIME_DESCRIPTION
+        "\n.\nThis build carries the development key of the protected configuration\n"
+        "entries, not the suite's: it reads no protected entry of a real installation.")
+endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/triggers)

@@ -84,6 +84,17 @@ for deb in "$runtime" "$dev" "$tools"; do
     echo "$(dpkg-deb -f "$deb" Package): Depends: $(dpkg-deb -f "$deb" Depends)"
 done
 
+# A build with the development key says so in its description; one with another key does not.
+development_key=$(sed -n 's/^ *"\([0-9a-f]\{64\}\)")$/\1/p' cmake/PhotopluginConfigKey.cmake)
+build_key=$(sed -n 's/^PHOTOPLUGIN_CONFIG_KEY:STRING=//p' "$build/CMakeCache.txt" | tr A-F a-f)
+description=$(dpkg-deb -f "$runtime" Description)
+if [ "$build_key" = "$development_key" ]; then
+    grep -q "carries the development key" <<<"$description" ||
+        fail "the description does not say that the package carries the development key"
+elif grep -q "development key" <<<"$description"; then
+    fail "the description names the development key, but the build has another"
+fi
+
 # Debian's own checker; lintian warns that it runs as root, which is no finding.
 status=0
 findings=$(lintian --fail-on error,warning "$runtime" "$dev" "$tools" 2>&1) || status=$?

@@ -86,6 +86,21 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
     return line;
 }
 
+QString handOffRefusal(const HandOffRequest &request, const QString &installRoot)
+{
+    if (installRoot.isEmpty())
+        return QStringLiteral("hand-off refused: no installation root");
+    const QChar nul(u'\0');
+    for (const QString *text : {&installRoot, &request.appId, &request.src, &request.file,
+                                &request.action, &request.photoToken}) {
+        if (text->contains(nul))
+            return QStringLiteral("hand-off refused: a text holds a NUL character");
+    }
+    if (request.file.contains(QLatin1Char('"')))
+        return QStringLiteral("hand-off refused: the file text holds a double quote");
+    return {};
+}
+
 bool startHandOff(const HandOffRequest &request)
 {
     return startPlannedHandOff(planHandOff(request));

@@ -2,10 +2,10 @@
 
 #include "entry/widetext.h"
 #include "platform/calls.h"
+#include "platform/detachedprocess.h"
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QProcess>
 
 HandOffPlan planHandOff(const HandOffRequest &request)
 {
@@ -15,6 +15,7 @@ HandOffPlan planHandOff(const HandOffRequest &request)
     plan.arguments = launcherArguments(request, isPhotoHostProcess());
     plan.commandLine = launcherCommandLine(plan.program, plan.arguments);
     plan.workingDirectory = systemDirectory();
+    plan.refusal = handOffRefusal(request, plan.installRoot.value);
     return plan;
 }
 
@@ -31,11 +32,15 @@ QString decodedPayload(const HandOffPlan &plan)
 bool startPlannedHandOff(const HandOffPlan &plan)
 {
     platform::Calls &calls = platform::calls();
+    if (!plan.refusal.isEmpty()) {
+        calls.writeDebugOutput(toU16String(plan.refusal));
+        return false;
+    }
     if (plan.commandLine &&
         calls.startProcess(toU16String(*plan.commandLine), toU16String(plan.workingDirectory)))
         return true;
     calls.writeDebugOutput(u"create process failed");
-    return QProcess::startDetached(plan.program, plan.arguments);
+    return platform::native::startDetachedProcess(plan.program, plan.arguments);
 }
 
 QString handOffFailureReason(const HandOffPlan &plan)
@@ -45,6 +50,8 @@ QString handOffFailureReason(const HandOffPlan &plan)
         return launcher + QLatin1String(": no \"InstallRoot\" setting in ") +
                plan.installRoot.userFile + QLatin1String(" (user) or ") +
                plan.installRoot.systemFile + QLatin1String(" (system)");
+    if (!plan.refusal.isEmpty())
+        return launcher + QLatin1String(": ") + plan.refusal;
     const QFileInfo file(plan.program);
     if (!file.exists())
         return launcher + QLatin1String(": missing (InstallRoot=\"") + plan.installRoot.value +

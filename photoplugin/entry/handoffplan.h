@@ -17,6 +17,7 @@ struct HandOffPlan
     QStringList arguments;              // the seven launcher arguments
     std::optional<QString> commandLine; // empty when the program cannot be written
     QString workingDirectory;           // the system directory; empty when there is none
+    QString refusal;                    // why nothing may start (handOffRefusal); empty if none
 };
 
 // The plan for request, in the process as it is now (settings, photo host, system directory).
@@ -25,7 +26,8 @@ HandOffPlan planHandOff(const HandOffRequest &request);
 // The application parameters as the launcher decodes them from the "/app_params=" argument.
 QString decodedPayload(const HandOffPlan &plan);
 
-// Starts what plan says: the command line in the working directory without a window; when
+// Starts what plan says; a refused plan starts nothing, writes its refusal to the debug output
+// and gives false. Otherwise: the command line in the working directory without a window; when
 // that fails, "create process failed" to the debug output and the detached start with the
 // program and the argument list. True when either way started the launcher.
 bool startPlannedHandOff(const HandOffPlan &plan);

@@ -52,6 +52,11 @@ std::u16string Calls::executablePath(std::size_t capacity)
     return native::executablePath(capacity);
 }
 
+std::u16string Calls::wholeExecutablePath(std::size_t capacity)
+{
+    return native::wholeExecutablePath(capacity);
+}
+
 std::u16string Calls::systemDirectory(std::size_t capacity)
 {
     return native::systemDirectory(capacity);

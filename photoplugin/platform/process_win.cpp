@@ -8,6 +8,9 @@ namespace platform::native {
 
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
+    // CreateProcessW would read the line only up to a NUL.
+    if (commandLine.find(u'\0') != std::u16string::npos)
+        return false;
     STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;

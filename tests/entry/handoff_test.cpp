@@ -12,9 +12,13 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -42,6 +46,17 @@ QStringList split(const QString &commandLine)
          platform::splitWindowsCommandLine(toU16String(commandLine)))
         arguments.append(toQString(argument));
     return arguments;
+}
+
+// The result of a start, then the platform calls made, then the debug texts written.
+QStringList outcome(bool started, const RecordingCalls &fake)
+{
+    QStringList answer{started ? "started" : "failed"};
+    for (const std::string &event : fake.events)
+        answer << QString::fromStdString(event);
+    for (const std::u16string &text : fake.debugTexts)
+        answer << toQString(text);
+    return answer;
 }
 
 struct PayloadCase
@@ -190,6 +205,62 @@ TEST(HandOff, HostileValuesStayTheirOwnArguments)
     }
 }
 
+const QString kRoot = QStringLiteral("C:/Suite/office6");
+const QString kNul(QChar(u'\0'));
+
+struct RefusalCase
+{
+    const char *name;
+    HandOffRequest request;
+    QString installRoot;
+    QString refusal; // empty: handed over
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"typical request", typicalRequest(), kRoot, {}},
+    {"empty request", {}, kRoot, {}},
+    {"quotes outside the file text", {R"(a"b)", R"(c"d)", "f", R"(e"f)", R"(g"h)"}, kRoot, {}},
+    {"no installation root", typicalRequest(), {}, "hand-off refused: no installation root"},
+    {"NUL in the application id",
+     {"photo" + kNul + "2pdf", "menu", "a.jpg", {}, {}},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the source",
+     {"photo2pdf", "me" + kNul + "nu", "a.jpg", {}, {}},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the file text",
+     {"photo2pdf", "menu", "a" + kNul + ".jpg", {}, {}},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the action",
+     {"photo2pdf", "menu", "a.jpg", kNul, {}},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the token",
+     {"photo2pdf", "menu", "a.jpg", {}, "t" + kNul},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the installation root", typicalRequest(), kRoot + kNul + "x",
+     "hand-off refused: a text holds a NUL character"},
+    {"quote in the file text",
+     {"photo2pdf", "menu", R"(C:\a" /action=del "b)", {}, {}},
+     kRoot,
+     "hand-off refused: the file text holds a double quote"},
+};
+
+class RefusalTest : public testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(RefusalTest, RefusesOnlyWhatWouldNotArriveAsGiven)
+{
+    EXPECT_EQ(handOffRefusal(GetParam().request, GetParam().installRoot), GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RefusalTest, testing::ValuesIn(kRefusalCases),
+                         testsupport::CaseName());
+
 // Starting the launcher, each case in a child process so the install-root cache starts empty.
 class StartTest : public testing::TestWithParam<const char *>
 {
@@ -256,10 +327,35 @@ TEST_P(StartTest, ThroughTheRealStartDeliversEachValueAsOneArgument)
     EXPECT_EQ(record.workingDirectory, result[1]);
 }
 
+TEST_P(StartTest, RefusedRequestStartsNothingOnEitherWay)
+{
+    const HandOffRequest requests[] = {
+        {"photo" + kNul + "2pdf", "menu", kTypicalFile, {}, {}},
+        {"photo2pdf", "menu" + kNul, kTypicalFile, {}, {}},
+        {"photo2pdf", "menu", R"(C:\a" /action=del "b)", {}, {}},
+    };
+    for (const HandOffRequest &request : requests) {
+        const QStringList result = testsupport::runInChild([&] {
+            RecordingCalls fake;
+            fake.startResult = false; // a fallback would follow a first way
+            platform::ScopedCalls scoped(fake);
+            return outcome(startHandOff(request), fake);
+        });
+        EXPECT_EQ(result, (QStringList{"failed", "debug",
+                                       handOffRefusal(request, QStringLiteral("root"))}));
+    }
+}
+
 TEST_P(StartTest, FallbackRunsOnceTheFirstWayFails)
 {
     const HandOffRequest request{"pdf view", R"(a "b)", "x", {}, {}};
     const QStringList result = testsupport::runInChild([&] {
+        // The host holds a file and a pipe open, neither closed on exec.
+        const QByteArray held = QFile::encodeName(TemporaryHome::current().path("held"));
+        const int file = open(held.constData(), O_CREAT | O_RDWR, 0600);
+        int pipeEnds[2] = {-1, -1};
+        if (file < 0 || pipe(pipeEnds) != 0)
+            return QStringList{"cannot open"};
         RecordingCalls fake;
         fake.startResult = false;
         platform::ScopedCalls scoped(fake);
@@ -283,6 +379,7 @@ TEST_P(StartTest, FallbackRunsOnceTheFirstWayFails)
     EXPECT_EQ(record.arguments, launcherArguments(request, false));
     EXPECT_EQ(record.arguments[4], "/app_id=pdf view");
     EXPECT_EQ(record.workingDirectory, result[1]);
+    EXPECT_EQ(record.descriptors, QList<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Demo Suite"),
@@ -292,6 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Dem
 
 TEST(HandOff, InsideThePhotoApplicationTheSourceTagIsMarked)
 {
+    TemporaryHome::setInstallRoot(QSettings::UserScope, kRoot);
     const QStringList result = testsupport::runInChild([] {
         RecordingCalls fake;
         fake.executable = u"/opt/suite/juxphoto+.exe";
@@ -301,6 +399,19 @@ TEST(HandOff, InsideThePhotoApplicationTheSourceTagIsMarked)
     });
     ASSERT_EQ(result.size(), 8);
     EXPECT_EQ(result[6], "/src=D_photo_menu");
+}
+
+TEST(HandOff, WithoutAnInstallRootNothingStarts)
+{
+    TemporaryHome::setInstallRoot(QSettings::UserScope, QVariant());
+    TemporaryHome::setInstallRoot(QSettings::SystemScope, QVariant());
+    const QStringList result = testsupport::runInChild([] {
+        RecordingCalls fake;
+        fake.startResult = false;
+        platform::ScopedCalls scoped(fake);
+        return outcome(startHandOff(typicalRequest()), fake);
+    });
+    EXPECT_EQ(result, (QStringList{"failed", "debug", "hand-off refused: no installation root"}));
 }
 
 TEST(HandOff, FailsWhenNeitherWayStartsTheLauncher)

@@ -1,7 +1,7 @@
 // A stand-in for the suite's launcher "vrnlaunch.exe", so the module can be tried without the
 // suite: prints the request it received. When PHOTOPLUGIN_LAUNCHER_RECORD names a file, it also
-// writes its program, arguments and working directory there as JSON, replacing the file in one
-// step so a reader never sees half a record.
+// writes its program, arguments, working directory and the descriptors it inherited beyond 0, 1
+// and 2 there as JSON, replacing the file in one step so a reader never sees half a record.
 #include <QByteArray>
 #include <QDir>
 #include <QJsonArray>
@@ -10,6 +10,9 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -59,11 +62,25 @@ void printPayload(const QStringList &arguments)
     printLine(QStringLiteral("application parameters: ") + QString::fromUtf8(decoded.decoded));
 }
 
-bool writeRecord(const QString &path, const QString &program, const QStringList &arguments)
+// The open descriptors above 2, looked for before the program opens any of its own.
+QJsonArray inheritedDescriptors()
+{
+    QJsonArray descriptors;
+    const long last = sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (last > 0 && last < 65536 ? last : 65536); ++fd) {
+        if (fcntl(fd, F_GETFD) != -1)
+            descriptors.append(fd);
+    }
+    return descriptors;
+}
+
+bool writeRecord(const QString &path, const QString &program, const QStringList &arguments,
+                 const QJsonArray &descriptors)
 {
     QJsonObject record;
     record.insert(QStringLiteral("program"), program);
     record.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(arguments));
+    record.insert(QStringLiteral("descriptors"), descriptors);
     record.insert(QStringLiteral("workingDirectory"), QDir::currentPath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -76,6 +93,7 @@ bool writeRecord(const QString &path, const QString &program, const QStringList 
 
 int main(int argc, char **argv)
 {
+    const QJsonArray descriptors = inheritedDescriptors();
     // Arguments are taken as UTF-8 whatever the locale, as the module writes them.
     const QString program = QString::fromUtf8(argv[0]);
     QStringList arguments;
@@ -93,7 +111,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     const QByteArray record = qgetenv("PHOTOPLUGIN_LAUNCHER_RECORD");
-    if (!record.isEmpty() && !writeRecord(QString::fromLocal8Bit(record), program, arguments)) {
+    if (!record.isEmpty() &&
+        !writeRecord(QString::fromLocal8Bit(record), program, arguments, descriptors)) {
         std::fprintf(stderr, "vrnlaunch.exe: cannot write %s\n", record.constData());
         return 1;
     }
