@@ -133,10 +133,9 @@ TEST_F(LoaderDiagnosticsTest, AbsolutePathOfAFileIsWarnedAboutAndStillPassedOn)
 
 TEST_F(LoaderDiagnosticsTest, DryRunPrintsWhatTheLauncherThenReceives)
 {
-    const std::vector<std::string> request = {
-        "/pdf view",    "C:\\Bilder\\\xc3\xa9t\xc3\xa9 \"1\".jpg",
-        "b\\\\",        "-src=a b",
-        "-action=edit", "-photo_token=t\"1"};
+    const std::vector<std::string> request = {"/pdf view",    "C:\\Bilder\\\xc3\xa9t\xc3\xa9 1.jpg",
+                                              "b\\\\",        "-src=a b",
+                                              "-action=edit", "-photo_token=t\"1"};
     std::vector<std::string> dryRun{"--dry-run"};
     dryRun.insert(dryRun.end(), request.begin(), request.end());
     const testsupport::ProgramResult plan = loader(dryRun);
