@@ -1,9 +1,10 @@
 // Module load: how long dlopen of the module takes in a Qt host (the application object up, Qt
 // Core, Gui, Widgets and Network loaded, as in the suite's applications), against the same
 // host loading an empty library linked against the same Qt modules, without a login session
-// and with one. Where the module's time goes: the same module code linked without its start-up
-// code (so mapping and relocation alone), and the start-up's installation locator and product
-// configuration timed apart in the same kind of host.
+// and with one; every symbol bound at once, and functions bound at their first call (as
+// QLibrary loads by default). Where the module's time goes: the same module code linked without its
+// start-up code (so mapping and relocation alone), and the start-up's installation locator and
+// product configuration timed apart in the same kind of host.
 //
 // A realistic installation is present: the setting, the registry hives, the configuration
 // files of 200 entries each and an auth.dll with a version resource, both in the installation
@@ -14,7 +15,8 @@
 // take turns.
 //
 //   moduleload_bench [LOADS]                        LOADS of each kind (default 60)
-//   moduleload_bench --load LIBRARY none|session    one host: nanoseconds of dlopen(LIBRARY)
+//   moduleload_bench --load LIBRARY none|session now|lazy
+//                                                   one host: nanoseconds of dlopen(LIBRARY)
 //   moduleload_bench --parts none|session           one host: nanoseconds of the start-up parts
 #include "benchprocesses.h"
 #include "benchsuite.h"
@@ -49,6 +51,22 @@ constexpr int kWarmUp = 5;
 
 const char *const kScenarios[] = {"none", "session"};
 
+// What the hosts load, and how.
+struct Load
+{
+    const char *name;
+    const char *library;
+    const char *binding;
+};
+const Load kLoads[] = {
+    {"empty library (same Qt)", BENCH_EMPTY_LIBRARY_PATH, "now"},
+    {"module without start-up code", BENCH_WITHOUT_STARTUP_PATH, "now"},
+    {"photoplugin", PHOTOPLUGIN_MODULE_PATH, "now"},
+    {"empty library, lazy binding", BENCH_EMPTY_LIBRARY_PATH, "lazy"},
+    {"photoplugin, lazy binding", PHOTOPLUGIN_MODULE_PATH, "lazy"},
+};
+constexpr int kModule = 2;
+
 // The application object, with a class of every Qt module the module links in use, and the
 // login session as asked; false (with the reason on standard error) when it cannot be had.
 bool prepareHost(const char *scenario)
@@ -66,14 +84,16 @@ bool prepareHost(const char *scenario)
 }
 
 // One host: prints the nanoseconds of dlopen(library) and whether the module's runner appeared
-// on the application object.
-int loadOnce(int argc, char **argv, const char *library, const char *scenario)
+// on the application object. Every symbol is bound at once, unless binding is "lazy" (as
+// QLibrary loads by default): then functions are bound at their first call.
+int loadOnce(int argc, char **argv, const char *library, const char *scenario, const char *binding)
 {
     QCoreApplication application(argc, argv);
     if (!prepareHost(scenario))
         return 3;
     const std::int64_t start = bench::nowNanoseconds();
-    void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    const int mode = std::strcmp(binding, "lazy") == 0 ? RTLD_LAZY : RTLD_NOW;
+    void *handle = dlopen(library, mode | RTLD_LOCAL);
     const std::int64_t end = bench::nowNanoseconds();
     if (!handle) {
         std::fprintf(stderr, "moduleload_bench: %s\n", dlerror());
@@ -145,7 +165,7 @@ bool runHost(const std::string &host, const std::vector<std::string> &arguments,
 struct Scenario
 {
     bool available = true;
-    bench::Samples loads[3]; // empty library, module without its start-up code, module
+    bench::Samples loads[5]; // as kLoads
     bench::Samples parts[4]; // edition question, locator, module-wide configuration, list
     bool published = false;
     bool located = false;
@@ -153,15 +173,13 @@ struct Scenario
 
 void printLoads(const Scenario (&scenarios)[2])
 {
-    const char *const names[] = {"empty library (same Qt)", "module without start-up code",
-                                 "photoplugin"};
     std::printf("%-30s %24s %24s\n", "", "no login session", "login session");
     std::printf("%-30s", "library");
     for (int s = 0; s < 2; ++s)
         std::printf(" %7s %7s %8s", "median", "minimum", "90th pct");
     std::printf("\n");
-    for (int which = 0; which < 3; ++which) {
-        std::printf("%-30s", names[which]);
+    for (int which = 0; which < 5; ++which) {
+        std::printf("%-30s", kLoads[which].name);
         for (const Scenario &scenario : scenarios) {
             const bench::Samples &samples = scenario.loads[which];
             std::printf(" %7.1f %7.1f %8.1f", samples.median() / 1e3, samples.minimum() / 1e3,
@@ -169,14 +187,16 @@ void printLoads(const Scenario (&scenarios)[2])
         }
         std::printf("\n");
     }
-    std::printf("\nThe module's dlopen in times the empty library's (medians; target: 3 or less):");
+    std::printf("\nThe module's dlopen in times the empty library's (medians; target: 3 or "
+                "less):\n");
     for (int s = 0; s < 2; ++s) {
         const Scenario &scenario = scenarios[s];
         if (scenario.available)
-            std::printf(" %s %.2f;", s == 0 ? "no login session" : "login session",
-                        scenario.loads[2].median() / scenario.loads[0].median());
+            std::printf("  %-17s %5.2f, with lazy binding %5.2f\n",
+                        s == 0 ? "no login session" : "login session",
+                        scenario.loads[kModule].median() / scenario.loads[0].median(),
+                        scenario.loads[4].median() / scenario.loads[3].median());
     }
-    std::printf("\n");
 }
 
 void printBreakdown(const Scenario (&scenarios)[2])
@@ -200,7 +220,7 @@ void printBreakdown(const Scenario (&scenarios)[2])
     row("module: loading and relocation, beyond the empty library",
         [&](const Scenario &s) { return median(s.loads[1]) - median(s.loads[0]); });
     row("module: static initialisers, all",
-        [&](const Scenario &s) { return median(s.loads[2]) - median(s.loads[1]); });
+        [&](const Scenario &s) { return median(s.loads[kModule]) - median(s.loads[1]); });
     row("  product configuration: the edition's question",
         [&](const Scenario &s) { return median(s.parts[0]); });
     row("  installation locator: marker, registry, shell search",
@@ -208,8 +228,8 @@ void printBreakdown(const Scenario (&scenarios)[2])
     row("  product configuration: the module-wide reader",
         [&](const Scenario &s) { return median(s.parts[2]); });
     row("  the rest: runner, meta type, cipher key", [&](const Scenario &s) {
-        return median(s.loads[2]) - median(s.loads[1]) - median(s.parts[0]) - median(s.parts[1]) -
-               median(s.parts[2]);
+        return median(s.loads[kModule]) - median(s.loads[1]) - median(s.parts[0]) -
+               median(s.parts[1]) - median(s.parts[2]);
     });
     row("a process list, taken apart", [&](const Scenario &s) { return median(s.parts[3]); });
 }
@@ -218,8 +238,8 @@ void printBreakdown(const Scenario (&scenarios)[2])
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--load") == 0)
-        return loadOnce(argc, argv, argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--load") == 0)
+        return loadOnce(argc, argv, argv[2], argv[3], argv[4]);
     if (argc == 3 && std::strcmp(argv[1], "--parts") == 0)
         return partsOnce(argc, argv, argv[2]);
     const int loads = argc > 1 ? std::atoi(argv[1]) : 60;
@@ -244,8 +264,6 @@ int main(int argc, char **argv)
                                        kOtherProcesses);
 
     const std::string host = QFile::encodeName(hostCopy).toStdString();
-    const std::string libraries[] = {BENCH_EMPTY_LIBRARY_PATH, BENCH_WITHOUT_STARTUP_PATH,
-                                     PHOTOPLUGIN_MODULE_PATH};
     Scenario scenarios[2];
     std::vector<double> numbers;
     for (int round = 0; round < kWarmUp + loads; ++round) {
@@ -254,17 +272,18 @@ int main(int argc, char **argv)
             if (!scenario.available)
                 continue;
             bool unavailable = false;
-            for (int which = 0; which < 3 && !unavailable; ++which) {
-                if (!runHost(host, {"--load", libraries[which], kScenarios[s]}, numbers,
+            for (int which = 0; which < 5 && !unavailable; ++which) {
+                const Load &load = kLoads[which];
+                if (!runHost(host, {"--load", load.library, kScenarios[s], load.binding}, numbers,
                              unavailable) &&
                     !unavailable) {
                     std::fprintf(stderr, "moduleload_bench: the host loading %s failed\n",
-                                 libraries[which].c_str());
+                                 load.library);
                     return 1;
                 }
                 if (round >= kWarmUp && !unavailable)
                     scenario.loads[which].add(numbers[0]);
-                if (which == 2 && !unavailable)
+                if (which == kModule && !unavailable)
                     scenario.published = numbers.size() > 1 && numbers[1] == 1;
             }
             if (!unavailable && (!runHost(host, {"--parts", kScenarios[s]}, numbers, unavailable) ||
