@@ -98,7 +98,8 @@ OtherProcesses::~OtherProcesses()
 
 bool setLoginSession(bool wanted, std::string &why)
 {
-    if ((ownSession() != kUnsetSession) == wanted)
+    const bool inSession = ownSession() != kUnsetSession;
+    if (!wanted && !inSession)
         return true;
     const std::string user = wanted ? std::to_string(getuid()) : std::to_string(kUnsetSession);
     const int file = open("/proc/self/loginuid", O_WRONLY | O_CLOEXEC);
@@ -106,6 +107,8 @@ bool setLoginSession(bool wanted, std::string &why)
     const int error = errno;
     if (file >= 0)
         close(file);
+    if (!written && wanted && inSession)
+        return true; // the session this process was started in
     if (!written) {
         why = std::string("writing /proc/self/loginuid: ") + std::strerror(error) +
               (geteuid() != 0 ? " (it takes root)" : "");

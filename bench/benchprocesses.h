@@ -40,8 +40,9 @@ private:
 };
 
 // Puts the calling process into a login session of its own (wanted) or out of any, by writing
-// its /proc/self/loginuid (which takes root, unless the state is already as wanted). False with
-// the reason in why when the state cannot be had.
+// its /proc/self/loginuid, which takes root; without root, a process keeps the session it was
+// started in, and one without a session is out of any already. False with the reason in why
+// when the state cannot be had.
 bool setLoginSession(bool wanted, std::string &why);
 
 } // namespace bench

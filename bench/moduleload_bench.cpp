@@ -10,9 +10,9 @@
 // files of 200 entries each and an auth.dll with a version resource, both in the installation
 // root and beside the host, which runs from the root as a suite application does; and 500
 // other running processes (sleeping children of this program, one of them named
-// "explorer.exe", none in a host's login session). Every load happens in a fresh host process
-// (a copy of this program started with --load), so each one is a first load; the libraries
-// take turns.
+// "explorer.exe", none in a host's login session when root runs the benchmark). Every load happens
+// in a fresh host process (a copy of this program started with --load), so each one is a first
+// load; the libraries take turns.
 //
 //   moduleload_bench [LOADS]                        LOADS of each kind (default 60)
 //   moduleload_bench --load LIBRARY none|session now|lazy
@@ -227,7 +227,7 @@ void printBreakdown(const Scenario (&scenarios)[2])
         [&](const Scenario &s) { return median(s.parts[1]); });
     row("  product configuration: the module-wide reader",
         [&](const Scenario &s) { return median(s.parts[2]); });
-    row("  the rest: runner, meta type, cipher key", [&](const Scenario &s) {
+    row("  the rest: runner, meta type, cipher key, first use of pages", [&](const Scenario &s) {
         return median(s.loads[kModule]) - median(s.loads[1]) - median(s.parts[0]) -
                median(s.parts[1]) - median(s.parts[2]);
     });
