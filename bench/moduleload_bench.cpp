@@ -64,7 +64,9 @@ const Load kLoads[] = {
     {"photoplugin", PHOTOPLUGIN_MODULE_PATH, "now"},
     {"empty library, lazy binding", BENCH_EMPTY_LIBRARY_PATH, "lazy"},
     {"photoplugin, lazy binding", PHOTOPLUGIN_MODULE_PATH, "lazy"},
+    {"without start-up code, lazy", BENCH_WITHOUT_STARTUP_PATH, "lazy"},
 };
+constexpr int kLoadKinds = int(sizeof kLoads / sizeof kLoads[0]);
 constexpr int kModule = 2;
 
 // The application object, with a class of every Qt module the module links in use, and the
@@ -165,7 +167,7 @@ bool runHost(const std::string &host, const std::vector<std::string> &arguments,
 struct Scenario
 {
     bool available = true;
-    bench::Samples loads[5]; // as kLoads
+    bench::Samples loads[kLoadKinds];
     bench::Samples parts[4]; // edition question, locator, module-wide configuration, list
     bool published = false;
     bool located = false;
@@ -178,7 +180,7 @@ void printLoads(const Scenario (&scenarios)[2])
     for (int s = 0; s < 2; ++s)
         std::printf(" %7s %7s %8s", "median", "minimum", "90th pct");
     std::printf("\n");
-    for (int which = 0; which < 5; ++which) {
+    for (int which = 0; which < kLoadKinds; ++which) {
         std::printf("%-30s", kLoads[which].name);
         for (const Scenario &scenario : scenarios) {
             const bench::Samples &samples = scenario.loads[which];
@@ -272,7 +274,7 @@ int main(int argc, char **argv)
             if (!scenario.available)
                 continue;
             bool unavailable = false;
-            for (int which = 0; which < 5 && !unavailable; ++which) {
+            for (int which = 0; which < kLoadKinds && !unavailable; ++which) {
                 const Load &load = kLoads[which];
                 if (!runHost(host, {"--load", load.library, kScenarios[s], load.binding}, numbers,
                              unavailable) &&
