@@ -111,7 +111,7 @@ bool setLoginSession(bool wanted, std::string &why)
         return true; // the session this process was started in
     if (!written) {
         why = std::string("writing /proc/self/loginuid: ") + std::strerror(error) +
-              (geteuid() != 0 ? " (it takes root)" : "");
+              (wanted ? "" : " (leaving a login session takes root)");
         return false;
     }
     if ((ownSession() != kUnsetSession) != wanted) {

@@ -40,9 +40,9 @@ private:
 };
 
 // Puts the calling process into a login session of its own (wanted) or out of any, by writing
-// its /proc/self/loginuid, which takes root; without root, a process keeps the session it was
-// started in, and one without a session is out of any already. False with the reason in why
-// when the state cannot be had.
+// its /proc/self/loginuid. Any process may while it has no session; leaving or replacing one
+// takes the capability to control auditing, without which a process keeps the session it was
+// started in. False with the reason in why when the state cannot be had.
 bool setLoginSession(bool wanted, std::string &why);
 
 } // namespace bench

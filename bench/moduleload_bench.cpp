@@ -10,9 +10,9 @@
 // files of 200 entries each and an auth.dll with a version resource, both in the installation
 // root and beside the host, which runs from the root as a suite application does; and 500
 // other running processes (sleeping children of this program, one of them named
-// "explorer.exe", none in a host's login session when root runs the benchmark). Every load happens
-// in a fresh host process (a copy of this program started with --load), so each one is a first
-// load; the libraries take turns.
+// "explorer.exe", none in a host's login session unless the benchmark runs in one without root).
+// Every load happens in a fresh host process (a copy of this program started with --load), so each
+// one is a first load; the libraries take turns.
 //
 //   moduleload_bench [LOADS]                        LOADS of each kind (default 60)
 //   moduleload_bench --load LIBRARY none|session now|lazy
