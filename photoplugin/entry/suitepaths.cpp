@@ -3,11 +3,15 @@
 #include "entry/widetext.h"
 #include "platform/calls.h"
 #include "platform/paths.h"
+#include "platform/settingsfiles.h"
 
 #include <QDir>
 #include <QSettings>
 
 namespace {
+
+constexpr char16_t kOrganisation[] = u"torvanel";
+constexpr char16_t kApplication[] = u"Office";
 
 // Becomes true once the running executable is known to be the suite's photo application.
 bool g_photoHost = false;
@@ -26,11 +30,14 @@ QString installRootSetting()
     static QString cache;
     if (!cache.isEmpty())
         return cache;
-    {
+    // Qt's reader is given only settings files that cannot make it wait or run on.
+    if (platform::native::settingsFilesReadable(kOrganisation, kApplication,
+                                                platform::SettingsScope::User)) {
         QSettings user(QStringLiteral("torvanel"), QStringLiteral("Office"));
         cache = readInstallRoot(user);
     }
-    if (cache.isEmpty()) {
+    if (cache.isEmpty() && platform::native::settingsFilesReadable(
+                               kOrganisation, kApplication, platform::SettingsScope::System)) {
         QSettings system(QSettings::SystemScope, QStringLiteral("torvanel"),
                          QStringLiteral("Office"));
         cache = readInstallRoot(system);
