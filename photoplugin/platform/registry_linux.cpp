@@ -1,20 +1,22 @@
 // The registry read from .reg hive files. HKEY_LOCAL_MACHINE is
 // photoplugin/HKEY_LOCAL_MACHINE.reg in the first directory of XDG_CONFIG_DIRS; a user's
 // HKEY_CURRENT_USER is photoplugin/HKEY_CURRENT_USER.reg in that user's configuration
-// directory. A hive is read when a key is opened under a predefined root; the keys opened from
-// it share that reading.
+// directory. A hive is parsed when a key is opened under a predefined root and kept while its file
+// stays unchanged; the keys opened from it share that reading.
 #include "platform/registry.h"
 
 #include "platform/handletable_linux.h"
 #include "platform/regfile.h"
+#include "platform/regularfile_linux.h"
 #include "platform/token_linux.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace platform::native {
@@ -93,35 +95,75 @@ bool userConfigDirectory(uid_t uid, std::string &directory)
     return true;
 }
 
-// Reads a whole file; a missing file is empty.
-Win32Error readFile(const std::string &path, std::string &bytes)
+// A hive read before, kept as long as its file stays in the state it was read in.
+struct KeptHive
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? kErrorSuccess : kErrorAccessDenied;
-    char chunk[16384];
-    for (;;) {
-        const ssize_t count = read(fd, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            close(fd);
-            return kErrorAccessDenied;
+    std::string path;
+    FileState state;
+    std::shared_ptr<const regtree::Key> root;
+};
+
+// The hives read last, most recent first: opening keys of an unchanged file neither reads nor
+// parses it again. Keys opened from an older reading keep that reading alive.
+constexpr std::size_t kKeptHives = 4;
+std::mutex g_keptHivesLock;
+std::vector<KeptHive> g_keptHives;
+
+std::shared_ptr<const regtree::Key> keptHive(const std::string &path, const FileState &state)
+{
+    for (auto kept = g_keptHives.begin(); kept != g_keptHives.end(); ++kept) {
+        if (kept->path == path && kept->state == state) {
+            std::rotate(g_keptHives.begin(), kept, kept + 1);
+            return g_keptHives.front().root;
         }
-        if (count == 0)
-            break;
-        bytes.append(chunk, static_cast<std::size_t>(count));
     }
-    close(fd);
-    return kErrorSuccess;
+    return nullptr;
 }
 
+void keepHive(const std::string &path, const FileState &state,
+              std::shared_ptr<const regtree::Key> root)
+{
+    g_keptHives.erase(std::remove_if(g_keptHives.begin(), g_keptHives.end(),
+                                     [&](const KeptHive &kept) { return kept.path == path; }),
+                      g_keptHives.end());
+    if (g_keptHives.size() == kKeptHives)
+        g_keptHives.pop_back();
+    g_keptHives.insert(g_keptHives.begin(), {path, state, std::move(root)});
+}
+
+std::shared_ptr<const regtree::Key> emptyHive(regtree::Hive hive)
+{
+    auto root = std::make_shared<regtree::Key>();
+    if (hive == regtree::Hive::LocalMachine)
+        regtree::addMachineViewKeys(*root);
+    return root;
+}
+
+// The hive of the file at path: a missing file (or anything that is not a regular file) is an
+// empty hive.
 Win32Error loadHive(const std::string &path, regtree::Hive hive,
                     std::shared_ptr<const regtree::Key> &root)
 {
+    const std::lock_guard<std::mutex> lock(g_keptHivesLock);
+    FileState now;
+    if (statFile(path, now)) {
+        if (auto kept = keptHive(path, now)) {
+            root = std::move(kept);
+            return kErrorSuccess;
+        }
+    }
     std::string bytes;
-    if (const Win32Error error = readFile(path, bytes))
-        return error;
+    FileState state;
+    switch (readRegularFile(path, kLargestHiveFile, bytes, state)) {
+    case FileStatus::Ok:
+        break;
+    case FileStatus::Missing:
+        root = emptyHive(hive);
+        return kErrorSuccess;
+    case FileStatus::TooLarge:
+    case FileStatus::Unreadable:
+        return kErrorAccessDenied;
+    }
     auto parsed = std::make_shared<regtree::Key>();
     if (!bytes.empty() &&
         !regfile::parse(bytes,
@@ -132,6 +174,7 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive,
     if (hive == regtree::Hive::LocalMachine)
         regtree::addMachineViewKeys(*parsed);
     root = std::move(parsed);
+    keepHive(path, state, root);
     return kErrorSuccess;
 }
 
