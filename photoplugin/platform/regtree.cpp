@@ -179,12 +179,14 @@ Win32Error findKey(const Key &root, Hive hive, const std::vector<std::u16string>
             return kErrorFileNotFound;
         spelt.push_back(key->name());
     }
-    // In the 32-bit view: goes on through the key's Wow6432Node where it has one, unless the
-    // next name is Wow6432Node or the way lies in HKEY_LOCAL_MACHINE\Software\Classes.
+    // In the 32-bit view of HKEY_LOCAL_MACHINE: goes on through the key's Wow6432Node where it
+    // has one, unless the next name is Wow6432Node or the way lies in Software\Classes.
+    // HKEY_CURRENT_USER\Software is shared by both views.
     const auto enterWow6432Node = [&](const std::u16string *next) {
-        if (view != View::Bits32 || (next && equalNames(*next, kWow6432Node)))
+        if (view != View::Bits32 || hive != Hive::LocalMachine ||
+            (next && equalNames(*next, kWow6432Node)))
             return;
-        if (hive == Hive::LocalMachine && !spelt.empty() && equalNames(spelt[0], u"Software")) {
+        if (!spelt.empty() && equalNames(spelt[0], u"Software")) {
             const std::u16string *second = spelt.size() > 1 ? &spelt[1] : next;
             if (second && equalNames(*second, u"Classes"))
                 return;

@@ -94,11 +94,12 @@ Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &n
 void addMachineViewKeys(Key &root);
 
 // Finds the key at base + subKey, where base names the starting key from the hive's root as
-// stored (the path a previous findKey gave). The 64-bit view follows the names as they are. In
-// the 32-bit view, wherever a key on the way (the starting key, each key reached and the last)
-// has a subkey Wow6432Node, the way goes on through that subkey instead, unless the next name
-// is Wow6432Node itself; in HKEY_LOCAL_MACHINE, Software\Classes and what lies below it are
-// taken as they are (both views share them). On success sets found to the key and path to its
+// stored (the path a previous findKey gave). The 64-bit view, and both views of
+// HKEY_CURRENT_USER, follow the names as they are. In the 32-bit view of HKEY_LOCAL_MACHINE,
+// wherever a key on the way (the starting key, each key reached and the last) has a subkey
+// Wow6432Node, the way goes on through that subkey instead, unless the next name is Wow6432Node
+// itself; Software\Classes and what lies below it are taken as they are (both views share
+// them). On success sets found to the key and path to its
 // names from the hive's root, spelt as stored. Errors as splitKeyPath, and kErrorFileNotFound
 // for a missing key.
 Win32Error findKey(const Key &root, Hive hive, const std::vector<std::u16string> &base,

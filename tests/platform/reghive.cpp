@@ -123,6 +123,12 @@ std::u16string RegHive::locate(const std::u16string &path) const
     return relocate(split(path), m_machine, m_unique);
 }
 
+bool runningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 std::u16string RegHive::below(const std::u16string &path) const
 {
     return m_unique + u"\\" + path;
@@ -172,6 +178,11 @@ RegHive::~RegHive()
 std::u16string RegHive::locate(const std::u16string &path) const
 {
     return path;
+}
+
+bool runningUnderWine()
+{
+    return false;
 }
 
 std::u16string RegHive::below(const std::u16string &path) const
