@@ -111,12 +111,13 @@ TEST_F(SuitePathsTest, SettingsFileThatIsNoRegularFileReadsAsMissing)
             return QStringList{installRootSetting(), QString::number(fake.debugTexts.size())};
         });
     };
-    ASSERT_TRUE(QFile::remove(userFile));
+    QFile::remove(userFile);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userFile).path()));
     ASSERT_EQ(mkfifo(QFile::encodeName(userFile).constData(), 0600), 0);
     EXPECT_EQ(installRootInChild(), (QStringList{m_home + "/system/office6", "1"}));
     ASSERT_TRUE(QFile::remove(userFile));
 
-    ASSERT_TRUE(QFile::remove(systemFile));
+    QFile::remove(systemFile);
     ASSERT_TRUE(QDir().mkpath(systemFile));
     EXPECT_EQ(installRootInChild(), (QStringList{"", "2"}));
     ASSERT_TRUE(QDir().rmdir(systemFile));
