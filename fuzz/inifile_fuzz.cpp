@@ -1,0 +1,78 @@
+// Fuzzes profile reads as the module makes them: the bytes written to a file, read through the
+// platform's profile function (open, size checks, decoding, index, kept files), which must give
+// what the INI reader gives over the same bytes, and the same again from the kept file.
+// Input as for fuzz_ini: one byte choosing the buffer size, the section name (UTF-8) up to a
+// line feed, the key name up to the next one, then the file's bytes. Seeds: corpus/inifile/.
+
+#include "platform/inireader.h"
+#include "platform/profile.h"
+#include "platform/utf.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+std::string_view takeLine(std::string_view &input)
+{
+    const std::size_t end = input.find('\n');
+    const std::string_view line = input.substr(0, end);
+    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+    return line;
+}
+
+// A folder of this process for the files; removed when the process ends.
+const std::string &workDirectory()
+{
+    static const std::string directory = [] {
+        char name[] = "/tmp/fuzz-inifile-XXXXXX";
+        check(mkdtemp(name) != nullptr);
+        return std::string(name);
+    }();
+    static const struct Remover
+    {
+        ~Remover() { rmdir(directory.c_str()); }
+    } remover;
+    return directory;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::size_t capacity = data[0] == 0xFF ? 2048 : data[0];
+    std::string_view input(reinterpret_cast<const char *>(data + 1), size - 1);
+    const std::u16string section = platform::utf8ToUtf16(takeLine(input));
+    const std::u16string key = platform::utf8ToUtf16(takeLine(input));
+
+    // A new name for every input, so a kept file never stands for another input's file.
+    static unsigned long counter = 0;
+    const std::string name = workDirectory() + "/" + std::to_string(++counter) + ".ini";
+    std::FILE *file = std::fopen(name.c_str(), "wb");
+    check(file != nullptr);
+    check(std::fwrite(input.data(), 1, input.size(), file) == input.size());
+    check(std::fclose(file) == 0);
+
+    const std::u16string path = platform::utf8ToUtf16(name);
+    const std::u16string read = platform::native::readProfileString(section, key, capacity, path);
+    const std::u16string again = platform::native::readProfileString(section, key, capacity, path);
+    std::remove(name.c_str());
+    check(read == again);
+    check(read == (input.size() > platform::native::kLargestProfileFile
+                       ? std::u16string()
+                       : platform::readIniString(input, section, key, capacity)));
+    return 0;
+}
