@@ -77,13 +77,13 @@ Answer throughTheBackend(std::uint32_t view)
 Answer inMemory(std::string_view bytes, regtree::View view)
 {
     Answer answer;
-    regtree::Key root;
+    regtree::Tree root;
     if (!bytes.empty() && !regfile::parse(bytes, u"HKEY_LOCAL_MACHINE", root)) {
         answer.openError = kErrorBadDatabase;
         return answer;
     }
     regtree::addMachineViewKeys(root);
-    const regtree::Key *found = nullptr;
+    regtree::KeyId found = regtree::kNoKey;
     std::vector<std::u16string> path;
     answer.openError =
         regtree::findKey(root, regtree::Hive::LocalMachine, {}, kKey, view, found, path);
@@ -92,7 +92,7 @@ Answer inMemory(std::string_view bytes, regtree::View view)
     answer.data.resize(520);
     std::uint32_t size = 520;
     answer.queryError =
-        regtree::readValue(found->value(kValue), answer.data.data(), size, answer.type);
+        regtree::readValue(root.value(found, kValue), answer.data.data(), size, answer.type);
     answer.data.resize(answer.queryError ? 0 : size);
     return answer;
 }

@@ -29,8 +29,8 @@ constexpr const char *kHiveDirectory = "/photoplugin/";
 
 struct OpenKey : handletable::Object
 {
-    std::shared_ptr<const regtree::Key> hiveRoot;
-    const regtree::Key *key = nullptr;
+    std::shared_ptr<const regtree::Tree> hiveRoot;
+    regtree::KeyId key = regtree::kRootKey;
     regtree::Hive hive = regtree::Hive::LocalMachine;
     std::vector<std::u16string> path;
     regtree::View view = regtree::View::Bits32;
@@ -100,7 +100,7 @@ struct KeptHive
 {
     std::string path;
     FileState state;
-    std::shared_ptr<const regtree::Key> root;
+    std::shared_ptr<const regtree::Tree> root;
 };
 
 // The hives read last, most recent first: opening keys of an unchanged file neither reads nor
@@ -109,7 +109,7 @@ constexpr std::size_t kKeptHives = 4;
 std::mutex g_keptHivesLock;
 std::vector<KeptHive> g_keptHives;
 
-std::shared_ptr<const regtree::Key> keptHive(const std::string &path, const FileState &state)
+std::shared_ptr<const regtree::Tree> keptHive(const std::string &path, const FileState &state)
 {
     for (auto kept = g_keptHives.begin(); kept != g_keptHives.end(); ++kept) {
         if (kept->path == path && kept->state == state) {
@@ -121,7 +121,7 @@ std::shared_ptr<const regtree::Key> keptHive(const std::string &path, const File
 }
 
 void keepHive(const std::string &path, const FileState &state,
-              std::shared_ptr<const regtree::Key> root)
+              std::shared_ptr<const regtree::Tree> root)
 {
     g_keptHives.erase(std::remove_if(g_keptHives.begin(), g_keptHives.end(),
                                      [&](const KeptHive &kept) { return kept.path == path; }),
@@ -131,9 +131,9 @@ void keepHive(const std::string &path, const FileState &state,
     g_keptHives.insert(g_keptHives.begin(), {path, state, std::move(root)});
 }
 
-std::shared_ptr<const regtree::Key> emptyHive(regtree::Hive hive)
+std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
 {
-    auto root = std::make_shared<regtree::Key>();
+    auto root = std::make_shared<regtree::Tree>();
     if (hive == regtree::Hive::LocalMachine)
         regtree::addMachineViewKeys(*root);
     return root;
@@ -142,7 +142,7 @@ std::shared_ptr<const regtree::Key> emptyHive(regtree::Hive hive)
 // The hive of the file at path: a missing file (or anything that is not a regular file) is an
 // empty hive.
 Win32Error loadHive(const std::string &path, regtree::Hive hive,
-                    std::shared_ptr<const regtree::Key> &root)
+                    std::shared_ptr<const regtree::Tree> &root)
 {
     const std::lock_guard<std::mutex> lock(g_keptHivesLock);
     FileState now;
@@ -164,7 +164,7 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive,
     case FileStatus::Unreadable:
         return kErrorAccessDenied;
     }
-    auto parsed = std::make_shared<regtree::Key>();
+    auto parsed = std::make_shared<regtree::Tree>();
     if (!bytes.empty() &&
         !regfile::parse(bytes,
                         hive == regtree::Hive::LocalMachine ? u"HKEY_LOCAL_MACHINE"
@@ -178,7 +178,7 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive,
     return kErrorSuccess;
 }
 
-Win32Error loadUserHive(uid_t uid, std::shared_ptr<const regtree::Key> &root)
+Win32Error loadUserHive(uid_t uid, std::shared_ptr<const regtree::Tree> &root)
 {
     std::string directory;
     if (!userConfigDirectory(uid, directory))
@@ -200,7 +200,7 @@ Win32Error resolve(RegistryHandle handle, OpenKey &key)
                 : loadUserHive(geteuid(), key.hiveRoot);
         if (error)
             return error;
-        key.key = key.hiveRoot.get();
+        key.key = regtree::kRootKey;
         key.view = regtree::View::Bits32; // as a 32-bit program sees the registry
         return kErrorSuccess;
     }
@@ -248,7 +248,7 @@ Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueNam
     OpenKey open;
     if (const Win32Error error = resolve(key, open))
         return error;
-    return regtree::readValue(open.key->value(valueName), data, size, type);
+    return regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
 }
 
 Win32Error closeRegistryKey(RegistryHandle key)
@@ -266,7 +266,7 @@ Win32Error openCurrentUserRegistry(std::uint32_t, RegistryHandle &key)
     opened->hive = regtree::Hive::CurrentUser;
     if (const Win32Error error = loadUserHive(registryUserOfThread(), opened->hiveRoot))
         return error;
-    opened->key = opened->hiveRoot.get();
+    opened->key = regtree::kRootKey;
     key = addKey(std::move(opened));
     return kErrorSuccess;
 }
