@@ -31,8 +31,20 @@ struct ReadFile
 // The files read last, most recent first: a read of an unchanged file neither reads nor decodes
 // it again.
 constexpr std::size_t kKeptFiles = 8;
-std::mutex g_keptFilesLock;
-std::vector<std::unique_ptr<ReadFile>> g_keptFiles;
+
+struct KeptFiles
+{
+    std::mutex lock;
+    std::vector<std::unique_ptr<ReadFile>> files;
+};
+
+// Made on first use: the module's start-up reads files before this file's own initialisers
+// may have run.
+KeptFiles &keptFiles()
+{
+    static KeptFiles instance;
+    return instance;
+}
 
 } // namespace
 
@@ -46,29 +58,30 @@ std::u16string readProfileString(const std::u16string &section, const std::u16st
     if (!statFile(name, now))
         return {};
 
-    const std::lock_guard<std::mutex> lock(g_keptFilesLock);
-    const auto kept = std::find_if(g_keptFiles.begin(), g_keptFiles.end(),
-                                   [&](const std::unique_ptr<ReadFile> &file) {
-                                       return file->name == name && file->state == now;
-                                   });
-    if (kept != g_keptFiles.end()) {
-        std::rotate(g_keptFiles.begin(), kept, kept + 1);
-        return g_keptFiles.front()->index.read(section, key, capacity);
+    KeptFiles &kept = keptFiles();
+    const std::lock_guard<std::mutex> lock(kept.lock);
+    std::vector<std::unique_ptr<ReadFile>> &files = kept.files;
+    const auto found =
+        std::find_if(files.begin(), files.end(), [&](const std::unique_ptr<ReadFile> &file) {
+            return file->name == name && file->state == now;
+        });
+    if (found != files.end()) {
+        std::rotate(files.begin(), found, found + 1);
+        return files.front()->index.read(section, key, capacity);
     }
 
     std::string content;
     FileState state;
     if (readRegularFile(name, kLargestProfileFile, content, state) != FileStatus::Ok)
         return {};
-    g_keptFiles.erase(
-        std::remove_if(g_keptFiles.begin(), g_keptFiles.end(),
+    files.erase(
+        std::remove_if(files.begin(), files.end(),
                        [&](const std::unique_ptr<ReadFile> &file) { return file->name == name; }),
-        g_keptFiles.end());
-    if (g_keptFiles.size() == kKeptFiles)
-        g_keptFiles.pop_back();
-    g_keptFiles.insert(g_keptFiles.begin(),
-                       std::make_unique<ReadFile>(name, state, decodeIniFile(content)));
-    return g_keptFiles.front()->index.read(section, key, capacity);
+        files.end());
+    if (files.size() == kKeptFiles)
+        files.pop_back();
+    files.insert(files.begin(), std::make_unique<ReadFile>(name, state, decodeIniFile(content)));
+    return files.front()->index.read(section, key, capacity);
 }
 
 } // namespace platform::native

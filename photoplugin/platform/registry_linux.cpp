@@ -106,29 +106,42 @@ struct KeptHive
 // The hives read last, most recent first: opening keys of an unchanged file neither reads nor
 // parses it again. Keys opened from an older reading keep that reading alive.
 constexpr std::size_t kKeptHives = 4;
-std::mutex g_keptHivesLock;
-std::vector<KeptHive> g_keptHives;
 
-std::shared_ptr<const regtree::Tree> keptHive(const std::string &path, const FileState &state)
+struct KeptHives
 {
-    for (auto kept = g_keptHives.begin(); kept != g_keptHives.end(); ++kept) {
+    std::mutex lock;
+    std::vector<KeptHive> hives;
+};
+
+// Made on first use: the module's start-up reads hives before this file's own initialisers
+// may have run.
+KeptHives &keptHives()
+{
+    static KeptHives instance;
+    return instance;
+}
+
+std::shared_ptr<const regtree::Tree> keptHive(std::vector<KeptHive> &hives, const std::string &path,
+                                              const FileState &state)
+{
+    for (auto kept = hives.begin(); kept != hives.end(); ++kept) {
         if (kept->path == path && kept->state == state) {
-            std::rotate(g_keptHives.begin(), kept, kept + 1);
-            return g_keptHives.front().root;
+            std::rotate(hives.begin(), kept, kept + 1);
+            return hives.front().root;
         }
     }
     return nullptr;
 }
 
-void keepHive(const std::string &path, const FileState &state,
+void keepHive(std::vector<KeptHive> &hives, const std::string &path, const FileState &state,
               std::shared_ptr<const regtree::Tree> root)
 {
-    g_keptHives.erase(std::remove_if(g_keptHives.begin(), g_keptHives.end(),
-                                     [&](const KeptHive &kept) { return kept.path == path; }),
-                      g_keptHives.end());
-    if (g_keptHives.size() == kKeptHives)
-        g_keptHives.pop_back();
-    g_keptHives.insert(g_keptHives.begin(), {path, state, std::move(root)});
+    hives.erase(std::remove_if(hives.begin(), hives.end(),
+                               [&](const KeptHive &kept) { return kept.path == path; }),
+                hives.end());
+    if (hives.size() == kKeptHives)
+        hives.pop_back();
+    hives.insert(hives.begin(), {path, state, std::move(root)});
 }
 
 std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
@@ -144,11 +157,12 @@ std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
 Win32Error loadHive(const std::string &path, regtree::Hive hive,
                     std::shared_ptr<const regtree::Tree> &root)
 {
-    const std::lock_guard<std::mutex> lock(g_keptHivesLock);
+    KeptHives &kept = keptHives();
+    const std::lock_guard<std::mutex> lock(kept.lock);
     FileState now;
     if (statFile(path, now)) {
-        if (auto kept = keptHive(path, now)) {
-            root = std::move(kept);
+        if (auto found = keptHive(kept.hives, path, now)) {
+            root = std::move(found);
             return kErrorSuccess;
         }
     }
@@ -174,7 +188,7 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive,
     if (hive == regtree::Hive::LocalMachine)
         regtree::addMachineViewKeys(*parsed);
     root = std::move(parsed);
-    keepHive(path, state, root);
+    keepHive(kept.hives, path, state, root);
     return kErrorSuccess;
 }
 
