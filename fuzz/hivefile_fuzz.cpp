@@ -3,10 +3,10 @@
 // decoding, parsing, kept hives), which must give what the .reg reader gives over the same
 // bytes. Input: a hive file. Seeds: corpus/hivefile/.
 
+#include "fuzzsupport.h"
 #include "platform/regfile.h"
 #include "platform/registry.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,26 +19,7 @@
 namespace {
 
 using namespace platform;
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-const std::string &workDirectory()
-{
-    static const std::string directory = [] {
-        char name[] = "/tmp/fuzz-hivefile-XXXXXX";
-        check(mkdtemp(name) != nullptr);
-        return std::string(name);
-    }();
-    static const struct Remover
-    {
-        ~Remover() { rmdir(directory.c_str()); }
-    } remover;
-    return directory;
-}
+using fuzzsupport::check;
 
 struct Answer
 {
@@ -104,14 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     // A new folder for every input, so a kept hive never stands for another input's file.
     static unsigned long counter = 0;
-    const std::string directory = workDirectory() + "/" + std::to_string(++counter);
+    const std::string directory = fuzzsupport::scratchDirectory() + "/" + std::to_string(++counter);
     const std::string folder = directory + "/photoplugin";
     const std::string name = folder + "/HKEY_LOCAL_MACHINE.reg";
     check(mkdir(directory.c_str(), 0700) == 0 && mkdir(folder.c_str(), 0700) == 0);
-    std::FILE *file = std::fopen(name.c_str(), "wb");
-    check(file != nullptr);
-    check(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    check(std::fclose(file) == 0);
+    fuzzsupport::writeFile(name, bytes);
     setenv("XDG_CONFIG_DIRS", directory.c_str(), 1);
 
     const Answer view32 = throughTheBackend(kKeyWow64_32Key);

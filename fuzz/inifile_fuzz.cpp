@@ -4,50 +4,18 @@
 // Input as for fuzz_ini: one byte choosing the buffer size, the section name (UTF-8) up to a
 // line feed, the key name up to the next one, then the file's bytes. Seeds: corpus/inifile/.
 
+#include "fuzzsupport.h"
 #include "platform/inireader.h"
 #include "platform/profile.h"
 #include "platform/utf.h"
-
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-std::string_view takeLine(std::string_view &input)
-{
-    const std::size_t end = input.find('\n');
-    const std::string_view line = input.substr(0, end);
-    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
-    return line;
-}
-
-// A folder of this process for the files; removed when the process ends.
-const std::string &workDirectory()
-{
-    static const std::string directory = [] {
-        char name[] = "/tmp/fuzz-inifile-XXXXXX";
-        check(mkdtemp(name) != nullptr);
-        return std::string(name);
-    }();
-    static const struct Remover
-    {
-        ~Remover() { rmdir(directory.c_str()); }
-    } remover;
-    return directory;
-}
-
-} // namespace
+using fuzzsupport::check;
+using fuzzsupport::takeLine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -60,11 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A new name for every input, so a kept file never stands for another input's file.
     static unsigned long counter = 0;
-    const std::string name = workDirectory() + "/" + std::to_string(++counter) + ".ini";
-    std::FILE *file = std::fopen(name.c_str(), "wb");
-    check(file != nullptr);
-    check(std::fwrite(input.data(), 1, input.size(), file) == input.size());
-    check(std::fclose(file) == 0);
+    const std::string name =
+        fuzzsupport::scratchDirectory() + "/" + std::to_string(++counter) + ".ini";
+    fuzzsupport::writeFile(name, input);
 
     const std::u16string path = platform::utf8ToUtf16(name);
     const std::u16string read = platform::native::readProfileString(section, key, capacity, path);

@@ -2,6 +2,7 @@
 // to a line feed, the key name up to the next one, then the file's bytes. Seeds: corpus/ini/.
 // Run: fuzz_inireader -max_total_time=20 WORK_DIR fuzz/corpus/ini (new inputs go to WORK_DIR).
 
+#include "fuzzsupport.h"
 #include "platform/inireader.h"
 #include "platform/utf.h"
 
@@ -9,23 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-std::string_view takeLine(std::string_view &input)
-{
-    const std::size_t end = input.find('\n');
-    const std::string_view line = input.substr(0, end);
-    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
-    return line;
-}
-
-} // namespace
+using fuzzsupport::check;
+using fuzzsupport::takeLine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

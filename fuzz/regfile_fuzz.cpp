@@ -1,5 +1,6 @@
 // The .reg reader on any bytes: it must not crash, and what it reads must be found again and
 // read back as stored, in both views.
+#include "fuzzsupport.h"
 #include "platform/regfile.h"
 
 #include <cstdint>
@@ -10,12 +11,7 @@
 namespace {
 
 using namespace platform;
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::check;
 
 // Finds every key again by its path and reads every value, a bounded number of them.
 void walk(const regtree::Tree &tree, regtree::Hive hive, regtree::KeyId key,

@@ -67,22 +67,16 @@ TEST_P(ProfileHostileFile, ReadsAsAMissingFileWithOneDebugLine)
     const TempDir dir;
     const std::filesystem::path file = dir.path() / "cfgs" / "oem.ini";
     ASSERT_TRUE(testsupport::makeHostile(file, GetParam()));
-    testsupport::RecordingCalls fake;
-    const platform::ScopedCalls scoped(fake);
     std::u16string answer = u"unset";
-    EXPECT_TRUE(testsupport::comesBackAtOnce(file, [&] {
+    testsupport::expectRefusedAtOnce(file, [&] {
         answer = platform::native::readProfileString(u"Support", u"JUXPDFStandalone", kCapacity,
                                                      file.u16string());
-    }));
+    });
     EXPECT_EQ(answer, u"");
-    ASSERT_EQ(fake.debugTexts.size(), 1u);
-    EXPECT_NE(fake.debugTexts[0].find(file.u16string()), std::u16string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProfileHostileFile, testing::ValuesIn(testsupport::kHostileKinds),
-                         [](const testing::TestParamInfo<testsupport::HostileKind> &info) {
-                             return testing::PrintToString(info.param);
-                         });
+                         testsupport::hostileKindName);
 
 TEST(ProfileLinuxTest, AFileOverTheLimitReadsAsMissing)
 {

@@ -134,19 +134,13 @@ TEST_P(RegistryHostileFile, IsAnEmptyHiveWithOneDebugLine)
     const std::filesystem::path file = dir.path() / "photoplugin" / "HKEY_CURRENT_USER.reg";
     ASSERT_TRUE(testsupport::makeHostile(file, GetParam()));
     const ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
-    testsupport::RecordingCalls fake;
-    const platform::ScopedCalls scoped(fake);
     Read read;
-    EXPECT_TRUE(testsupport::comesBackAtOnce(file, [&] { read = readInstallRoot(kCurrentUser); }));
+    testsupport::expectRefusedAtOnce(file, [&] { read = readInstallRoot(kCurrentUser); });
     EXPECT_EQ(read.error, kErrorFileNotFound);
-    ASSERT_EQ(fake.debugTexts.size(), 1u);
-    EXPECT_NE(fake.debugTexts[0].find(file.u16string()), std::u16string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegistryHostileFile, testing::ValuesIn(testsupport::kHostileKinds),
-                         [](const testing::TestParamInfo<testsupport::HostileKind> &info) {
-                             return testing::PrintToString(info.param);
-                         });
+                         testsupport::hostileKindName);
 
 TEST_F(LinuxRegistry, AHiveOverTheLimitCannotBeRead)
 {

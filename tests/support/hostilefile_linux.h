@@ -4,6 +4,10 @@
 // over them that cannot hang the test: a reader blocked on a FIFO is released after a few
 // seconds by a writer that opens and closes the FIFO, and the read then counts as too slow.
 
+#include "support/recordingcalls.h"
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -101,6 +105,23 @@ template <typename Read> bool comesBackAtOnce(const std::filesystem::path &path,
     done.notify_one();
     releaser.join();
     return took < std::chrono::seconds(2);
+}
+
+// Names the rows of a test over kHostileKinds.
+inline std::string hostileKindName(const testing::TestParamInfo<HostileKind> &info)
+{
+    return testing::PrintToString(info.param);
+}
+
+// Runs read over the thing at file with the platform's calls recorded: it must come back at
+// once, after one debug line naming file.
+template <typename Read> void expectRefusedAtOnce(const std::filesystem::path &file, Read read)
+{
+    RecordingCalls fake;
+    const platform::ScopedCalls scoped(fake);
+    EXPECT_TRUE(comesBackAtOnce(file, read));
+    ASSERT_EQ(fake.debugTexts.size(), 1u);
+    EXPECT_NE(fake.debugTexts[0].find(file.u16string()), std::u16string::npos);
 }
 
 } // namespace testsupport
