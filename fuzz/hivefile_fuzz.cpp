@@ -55,25 +55,25 @@ Answer throughTheBackend(std::uint32_t view)
     return answer;
 }
 
-Answer inMemory(std::string_view bytes, regtree::View view)
+// The answer of the .reg reader over the same bytes, for one view: parsed is null when the
+// bytes are no hive.
+Answer inMemory(const regtree::Tree *parsed, regtree::View view)
 {
     Answer answer;
-    regtree::Tree root;
-    if (!bytes.empty() && !regfile::parse(bytes, u"HKEY_LOCAL_MACHINE", root)) {
+    if (!parsed) {
         answer.openError = kErrorBadDatabase;
         return answer;
     }
-    regtree::addMachineViewKeys(root);
     regtree::KeyId found = regtree::kNoKey;
     std::vector<std::u16string> path;
     answer.openError =
-        regtree::findKey(root, regtree::Hive::LocalMachine, {}, kKey, view, found, path);
+        regtree::findKey(*parsed, regtree::Hive::LocalMachine, {}, kKey, view, found, path);
     if (answer.openError)
         return answer;
     answer.data.resize(520);
     std::uint32_t size = 520;
     answer.queryError =
-        regtree::readValue(root.value(found, kValue), answer.data.data(), size, answer.type);
+        regtree::readValue(parsed->value(found, kValue), answer.data.data(), size, answer.type);
     answer.data.resize(answer.queryError ? 0 : size);
     return answer;
 }
@@ -97,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::remove(name.c_str());
     rmdir(folder.c_str());
     rmdir(directory.c_str());
-    check(view32 == inMemory(bytes, regtree::View::Bits32));
-    check(view64 == inMemory(bytes, regtree::View::Bits64));
+    regtree::Tree tree;
+    const bool parsed = bytes.empty() || regfile::parse(bytes, u"HKEY_LOCAL_MACHINE", tree);
+    regtree::addMachineViewKeys(tree);
+    check(view32 == inMemory(parsed ? &tree : nullptr, regtree::View::Bits32));
+    check(view64 == inMemory(parsed ? &tree : nullptr, regtree::View::Bits64));
     return 0;
 }

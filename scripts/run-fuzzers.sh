@@ -21,8 +21,26 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # input; an input that takes longer than the timeout fails the run.
 options_for() {
     case $1 in
-    ini | reg | inifile | hivefile) echo "-max_len=1048576 -timeout=10" ;;
+    ini | reg | inifile | hivefile) echo "-max_len=1048576 -len_control=0 -timeout=10" ;;
     *) echo "-timeout=10" ;;
+    esac
+}
+
+# Large seeds for those targets, made here rather than kept: 100 000 sections for the INI
+# readers (the input's first three lines choose the buffer, the section and the key), and a
+# hive of 1 000 keys 200 levels deep for the .reg readers; each just under 1 MiB.
+large_seed() {
+    case $1 in
+    ini | inifile)
+        printf '\377Support\nJUXPDFStandalone\n'
+        seq 0 99999 | sed 's/.*/[S&]/'
+        printf '[Support]\nJUXPDFStandalone=true\n'
+        ;;
+    reg | hivefile)
+        printf 'Windows Registry Editor Version 5.00\n\n'
+        path=$(seq 0 199 | sed 's/^/\\k/' | tr -d '\n')
+        seq 0 999 | sed "s/.*/[HKEY_LOCAL_MACHINE\\\\Software\\\\K&${path//\\/\\\\}]/"
+        ;;
     esac
 }
 
@@ -44,6 +62,8 @@ for target in build-fuzz/bin/fuzz_*; do
     mkdir -p "$work/$name"
     # Each target gets a scratch corpus seeded from the repository's; the repository is untouched.
     cp -r fuzz/corpus/"$name"/. "$work/$name/" 2>/dev/null || true
+    large_seed "$name" >"$work/$name/large-generated"
+    [ -s "$work/$name/large-generated" ] || rm "$work/$name/large-generated"
     # shellcheck disable=SC2046
     "$target" -max_total_time="$seconds" $(options_for "$name") -rss_limit_mb=2048 \
         -artifact_prefix="$work/$name-" "$work/$name" >"$work/$name.log" 2>&1 &
