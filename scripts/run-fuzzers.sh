@@ -21,14 +21,15 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # input; an input that takes longer than the timeout fails the run.
 options_for() {
     case $1 in
-    ini | reg | inifile | hivefile) echo "-max_len=1048576 -len_control=0 -timeout=10" ;;
+    ini | reg | inifile | hivefile) echo "-max_len=1048576 -timeout=10" ;;
     *) echo "-timeout=10" ;;
     esac
 }
 
 # Large seeds for those targets, made here rather than kept: 100 000 sections for the INI
 # readers (the input's first three lines choose the buffer, the section and the key), and a
-# hive of 1 000 keys 200 levels deep for the .reg readers; each just under 1 MiB.
+# hive of 1 000 keys 200 levels deep for the .reg readers; each just under 1 MiB. Such a target
+# first reads its large seed once, with the same timeout, then fuzzes from the usual seeds.
 large_seed() {
     case $1 in
     ini | inifile)
@@ -62,11 +63,17 @@ for target in build-fuzz/bin/fuzz_*; do
     mkdir -p "$work/$name"
     # Each target gets a scratch corpus seeded from the repository's; the repository is untouched.
     cp -r fuzz/corpus/"$name"/. "$work/$name/" 2>/dev/null || true
-    large_seed "$name" >"$work/$name/large-generated"
-    [ -s "$work/$name/large-generated" ] || rm "$work/$name/large-generated"
+    mkdir -p "$work/$name-large"
+    large_seed "$name" >"$work/$name-large/seed"
     # shellcheck disable=SC2046
-    "$target" -max_total_time="$seconds" $(options_for "$name") -rss_limit_mb=2048 \
-        -artifact_prefix="$work/$name-" "$work/$name" >"$work/$name.log" 2>&1 &
+    {
+        if [ -s "$work/$name-large/seed" ]; then
+            "$target" -runs=0 $(options_for "$name") -rss_limit_mb=2048 \
+                -artifact_prefix="$work/$name-" "$work/$name-large" || exit 1
+        fi
+        "$target" -max_total_time="$seconds" $(options_for "$name") -rss_limit_mb=2048 \
+            -artifact_prefix="$work/$name-" "$work/$name"
+    } >"$work/$name.log" 2>&1 &
     running+=("$!:$name")
     if [ "${#running[@]}" -ge "$jobs" ]; then
         report "${running[0]}"
