@@ -90,7 +90,11 @@ std::uint64_t nameHash(std::uint32_t owner, std::u16string_view name)
     for (const char16_t c : folded) {
         hash = (hash ^ c) * 1099511628211ull;
     }
-    return hash ^ (hash >> 29);
+    // FNV's low bits, which pick the slot, depend weakly on the last units: mix them all in.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    return hash;
 }
 
 // Ids by (owner, name), open addressing with linear probing. The caller tells what an id's
@@ -109,6 +113,35 @@ public:
             if (id != kRemoved && matches(id))
                 return id;
         }
+    }
+
+    // The id that matches, or else newId, added: one pass over the slots. hashOf gives the hash
+    // of any id already in the table.
+    template <typename Matches, typename HashOf>
+    std::uint32_t findOrAdd(std::uint64_t hash, Matches matches, std::uint32_t newId, HashOf hashOf)
+    {
+        if ((m_used + 1) * 4 > m_slots.size() * 3)
+            rehash(hashOf);
+        std::size_t free = m_slots.size();
+        std::size_t i = hash & (m_slots.size() - 1);
+        for (;; i = (i + 1) & (m_slots.size() - 1)) {
+            const std::uint32_t id = m_slots[i];
+            if (id == kEmpty)
+                break;
+            if (id == kRemoved) {
+                if (free == m_slots.size())
+                    free = i;
+            } else if (matches(id)) {
+                return id;
+            }
+        }
+        if (free == m_slots.size()) {
+            free = i;
+            ++m_used;
+        }
+        m_slots[free] = newId;
+        ++m_live;
+        return newId;
     }
 
     // Adds id, which is not in the table; hashOf gives the hash of any id in it.
@@ -311,13 +344,18 @@ std::vector<Value> Tree::values(KeyId key) const
 KeyId Tree::addChild(KeyId key, std::u16string_view name)
 {
     Storage &s = *m_storage;
-    if (const std::uint32_t found = s.findChild(key, name); found != kNone)
-        return found;
     const auto id = static_cast<std::uint32_t>(s.keys.size());
+    const std::uint32_t found = s.keyTable.findOrAdd(
+        nameHash(key, name),
+        [&](std::uint32_t other) {
+            return s.keys[other].parent == key && equalNames(s.keyName(other), name);
+        },
+        id, [&](std::uint32_t other) { return s.keyHash(other); });
+    if (found != id)
+        return found;
     s.keys.push_back({key, s.names.add(name), static_cast<std::uint16_t>(name.size()), true, kNone,
                       s.keys[key].firstChild, kNone});
     s.keys[key].firstChild = id;
-    s.keyTable.insert(id, s.keyHash(id), [&](std::uint32_t other) { return s.keyHash(other); });
     return id;
 }
 
