@@ -35,19 +35,27 @@ FileStatus openRegularFile(const std::string &path, std::uint64_t limit, int &de
                            FileState &state)
 {
     descriptor = -1;
+    // Something that is no regular file is not even opened (opening some devices acts on
+    // them); the check after the open covers a file replaced meanwhile.
+    struct stat status = {};
+    if (stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return FileStatus::Missing;
+    } else if (!S_ISREG(status.st_mode)) {
+        reportRefused("not a regular file, read as missing: ", path);
+        return FileStatus::Missing;
+    }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return FileStatus::Missing;
         // A FIFO without a writer or a device may refuse the open itself.
-        struct stat status = {};
-        if (errno == ENXIO || (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) {
+        if (errno == ENXIO) {
             reportRefused("not a regular file, read as missing: ", path);
             return FileStatus::Missing;
         }
         return FileStatus::Unreadable;
     }
-    struct stat status = {};
     FileStatus result = FileStatus::Ok;
     if (fstat(fd, &status) != 0) {
         result = FileStatus::Unreadable;

@@ -34,8 +34,9 @@ enum class FileStatus
     Unreadable, // the file exists but cannot be opened or read
 };
 
-// Opens path for reading without ever waiting: the open does not block (a FIFO or a device
-// opens at once, or fails) and the descriptor is examined before anything is read. A regular
+// Opens path for reading without ever waiting: something that is no regular file is not opened
+// at all, the open does not block (a FIFO or a device put there meanwhile opens at once, or
+// fails) and the descriptor is examined before anything is read. A regular
 // file (also through links) of at most limit bytes gives Ok, with descriptor (close-on-exec,
 // owned by the caller) and state set. A FIFO, device, directory or socket gives Missing and a
 // larger regular file TooLarge, each after one debug line naming the file. descriptor is -1
