@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,15 @@ inline std::string_view takeLine(std::string_view &input)
     return line;
 }
 
-// A folder of this process under /tmp, made on first use and removed (when empty) at its end.
+// A folder of this process in the system's temporary directory, made on first use and removed
+// (when empty) at its end.
 inline const std::string &scratchDirectory()
 {
     static const std::string directory = [] {
-        char name[] = "/tmp/photoplugin-fuzz-XXXXXX";
-        check(mkdtemp(name) != nullptr);
-        return std::string(name);
+        std::string name =
+            (std::filesystem::temp_directory_path() / "photoplugin-fuzz-XXXXXX").string();
+        check(mkdtemp(name.data()) != nullptr);
+        return name;
     }();
     static const struct Remover
     {
