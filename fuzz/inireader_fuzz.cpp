@@ -11,16 +11,16 @@
 #include <string_view>
 
 using fuzzsupport::check;
-using fuzzsupport::takeLine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
+    fuzzsupport::ProfileRead asked;
+    if (!fuzzsupport::takeProfileRead(data, size, asked))
         return 0;
-    const std::size_t capacity = data[0] == 0xFF ? 2048 : data[0];
-    std::string_view input(reinterpret_cast<const char *>(data + 1), size - 1);
-    const std::u16string section = platform::utf8ToUtf16(takeLine(input));
-    const std::u16string key = platform::utf8ToUtf16(takeLine(input));
+    const std::size_t capacity = asked.capacity;
+    const std::u16string &section = asked.section;
+    const std::u16string &key = asked.key;
+    const std::string_view input = asked.file;
 
     const std::u16string text = platform::decodeIniFile(input);
     const std::u16string whole = platform::findIniValue(text, section, key);
