@@ -21,24 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzsupport::ProfileRead asked;
     if (!fuzzsupport::takeProfileRead(data, size, asked))
         return 0;
-    const std::size_t capacity = asked.capacity;
-    const std::u16string &section = asked.section;
-    const std::u16string &key = asked.key;
-    const std::string_view input = asked.file;
 
-    // A new name for every input, so a kept file never stands for another input's file.
+    // A new name for every asked.file, so a kept file never stands for another asked.file's file.
     static unsigned long counter = 0;
     const std::string name =
         fuzzsupport::scratchDirectory() + "/" + std::to_string(++counter) + ".ini";
-    fuzzsupport::writeFile(name, input);
+    fuzzsupport::writeFile(name, asked.file);
 
     const std::u16string path = platform::utf8ToUtf16(name);
-    const std::u16string read = platform::native::readProfileString(section, key, capacity, path);
-    const std::u16string again = platform::native::readProfileString(section, key, capacity, path);
+    const std::u16string read =
+        platform::native::readProfileString(asked.section, asked.key, asked.capacity, path);
+    const std::u16string again =
+        platform::native::readProfileString(asked.section, asked.key, asked.capacity, path);
     std::remove(name.c_str());
     check(read == again);
-    check(read == (input.size() > platform::native::kLargestProfileFile
-                       ? std::u16string()
-                       : platform::readIniString(input, section, key, capacity)));
+    check(read ==
+          (asked.file.size() > platform::native::kLargestProfileFile
+               ? std::u16string()
+               : platform::readIniString(asked.file, asked.section, asked.key, asked.capacity)));
     return 0;
 }
