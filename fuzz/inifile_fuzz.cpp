@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!fuzzsupport::takeProfileRead(data, size, asked))
         return 0;
 
-    // A new name for every asked.file, so a kept file never stands for another asked.file's file.
+    // A new name for every input, so a kept file never stands for another input's file.
     static unsigned long counter = 0;
     const std::string name =
         fuzzsupport::scratchDirectory() + "/" + std::to_string(++counter) + ".ini";
