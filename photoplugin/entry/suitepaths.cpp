@@ -3,6 +3,7 @@
 #include "entry/widetext.h"
 #include "platform/calls.h"
 #include "platform/paths.h"
+#include "platform/settingsfiles.h"
 
 #include <QDir>
 #include <QSettings>
@@ -10,6 +11,9 @@
 #include <memory>
 
 namespace {
+
+constexpr char16_t kOrganisation[] = u"torvanel";
+constexpr char16_t kApplication[] = u"Office";
 
 // Becomes true once the running executable is known to be the suite's photo application.
 bool g_photoHost = false;
@@ -20,7 +24,7 @@ const QString kInstallRootKey = QStringLiteral("6.0/Common/InstallRoot");
 std::unique_ptr<QSettings> suiteSettings(QSettings::Scope scope)
 {
     auto settings =
-        std::make_unique<QSettings>(scope, QStringLiteral("torvanel"), QStringLiteral("Office"));
+        std::make_unique<QSettings>(scope, toQString(kOrganisation), toQString(kApplication));
     settings->setIniCodec("UTF-8");
     return settings;
 }
@@ -37,6 +41,14 @@ bool foundThroughFallback(QSettings::Scope scope)
 // it gives no text.
 QString readInstallRoot(QSettings::Scope scope, QString &file)
 {
+    // Qt's reader is given only settings files that cannot make it wait or run on.
+    if (!platform::native::settingsFilesReadable(kOrganisation, kApplication,
+                                                 scope == QSettings::UserScope
+                                                     ? platform::SettingsScope::User
+                                                     : platform::SettingsScope::System)) {
+        file = QStringLiteral("(a settings file that is not a readable regular file)");
+        return {};
+    }
     const std::unique_ptr<QSettings> settings = suiteSettings(scope);
     file = settings->fileName();
     const QVariant value = settings->value(kInstallRootKey);
