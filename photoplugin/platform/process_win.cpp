@@ -11,6 +11,9 @@ bool startProcess(const std::u16string &commandLine, const std::u16string &worki
     // Stated here too: a longer line is not refused by every implementation of CreateProcessW.
     if (commandLine.size() >= kMaxCommandLine)
         return false;
+    // CreateProcessW would read the line only up to a NUL.
+    if (commandLine.find(u'\0') != std::u16string::npos)
+        return false;
     STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
