@@ -42,6 +42,11 @@ bool isStringType(std::uint32_t type)
 
 } // namespace
 
+char16_t foldCaseUnit(char16_t c)
+{
+    return upcase(c);
+}
+
 std::u16string foldCase(std::u16string_view name)
 {
     std::u16string folded(name);
