@@ -169,6 +169,10 @@ template <typename Name> std::uint64_t nameHash(std::uint32_t owner, const Name 
 template <typename Slot> class HashTable
 {
 public:
+    template <typename Matches> Slot *find(std::uint64_t hash, Matches matches)
+    {
+        return const_cast<Slot *>(std::as_const(*this).find(hash, matches));
+    }
     template <typename Matches> const Slot *find(std::uint64_t hash, Matches matches) const
     {
         if (m_slots.empty())
@@ -243,7 +247,8 @@ constexpr std::size_t kWalkedChildren = 8;
 enum KeyFlag : std::uint8_t
 {
     kKeyAlive = 4,
-    kChildrenIndexed = 8 // the key's subkeys are in the key table
+    kChildrenIndexed = 8, // the key's subkeys are in the key table
+    kHasValues = 16       // the key's first value is in the value list table
 };
 
 enum ValueFlag : std::uint8_t
@@ -254,33 +259,49 @@ enum ValueFlag : std::uint8_t
 
 constexpr std::size_t kInlineData = 8;
 
-// Records packed to 2 bytes: the deep trees of short names that cost most are nearly all keys.
+// Packed to 2 bytes: the deep trees of short names that cost most are nearly all keys.
 #pragma pack(push, 2)
 struct KeyNode
 {
     std::uint32_t name;
     std::uint32_t firstChild;
     std::uint32_t nextSibling;
-    std::uint32_t firstValue;
     std::uint8_t nameLength;
     std::uint8_t flags; // NameForm and KeyFlag bits
 };
+#pragma pack(pop)
+
+// The types below this are kept in the value's record, the others in the pool before the data.
+constexpr std::uint32_t kTypeInPool = 0xFF;
+
+// A value in 24 bytes: tiny values are the other shape of hive that costs most. info holds, from
+// the lowest bit: the name's length (14 bits), the length of the data kept inside (4), NameForm
+// and ValueFlag bits (6), the type or kTypeInPool (8).
 struct ValueNode
 {
     std::uint32_t key;
     std::uint32_t name;
     std::uint32_t next;
-    std::uint32_t type;
-    std::uint32_t dataLength;
-    std::uint8_t data[kInlineData]; // the data itself, or its place in the pool
-    std::uint16_t nameLength;
-    std::uint8_t flags; // NameForm and ValueFlag bits
-};
-#pragma pack(pop)
+    std::uint32_t info;
+    // Data of up to kInlineData bytes itself; else its length and its place in the pool.
+    std::uint8_t data[kInlineData];
 
-struct ChildSlot
+    std::uint32_t nameLength() const { return info & 0x3FFF; }
+    std::uint32_t inlineLength() const { return info >> 14 & 0xF; }
+    std::uint8_t flags() const { return static_cast<std::uint8_t>(info >> 18 & 0x3F); }
+    std::uint32_t typeByte() const { return info >> 24; }
+    void setInfo(std::uint32_t nameLength, std::uint32_t inlineLength, std::uint8_t flags,
+                 std::uint32_t type)
+    {
+        info = nameLength | inlineLength << 14 | static_cast<std::uint32_t>(flags) << 18 |
+               std::min(type, kTypeInPool) << 24;
+    }
+};
+
+// A key's subkey, or a key's first value.
+struct OwnedSlot
 {
-    std::uint32_t parent;
+    std::uint32_t owner;
     std::uint32_t id;
 };
 
@@ -296,8 +317,9 @@ struct Tree::Storage
     std::deque<KeyNode> keys;
     std::deque<ValueNode> values;
     BytePool pool;
-    HashTable<ChildSlot> keyTable;
+    HashTable<OwnedSlot> keyTable;
     HashTable<ValueSlot> valueTable;
+    HashTable<OwnedSlot> valueLists; // the first value of each key that has values
 
     NameRef keyName(std::uint32_t id) const
     {
@@ -307,11 +329,11 @@ struct Tree::Storage
     NameRef valueName(std::uint32_t id) const
     {
         const ValueNode &node = values[id];
-        return pool.name(node.name, node.nameLength, node.flags);
+        return pool.name(node.name, node.nameLength(), node.flags());
     }
-    std::uint64_t childHash(const ChildSlot &slot) const
+    std::uint64_t childHash(const OwnedSlot &slot) const
     {
-        return nameHash(slot.parent, keyName(slot.id));
+        return nameHash(slot.owner, keyName(slot.id));
     }
     std::uint64_t valueHash(std::uint32_t id) const
     {
@@ -325,9 +347,9 @@ struct Tree::Storage
     std::uint32_t findChild(std::uint32_t parent, std::u16string_view name) const
     {
         if (keys[parent].flags & kChildrenIndexed) {
-            const ChildSlot *slot =
-                keyTable.find(nameHash(parent, name), [&](const ChildSlot &other) {
-                    return other.parent == parent && isLiveKey(other.id, name);
+            const OwnedSlot *slot =
+                keyTable.find(nameHash(parent, name), [&](const OwnedSlot &other) {
+                    return other.owner == parent && isLiveKey(other.id, name);
                 });
             return slot ? slot->id : kNone;
         }
@@ -339,9 +361,9 @@ struct Tree::Storage
     }
     void insertChild(std::uint32_t parent, std::uint32_t id)
     {
-        const ChildSlot slot{parent, id};
+        const OwnedSlot slot{parent, id};
         keyTable.insert(slot, childHash(slot),
-                        [&](const ChildSlot &other) { return childHash(other); });
+                        [&](const OwnedSlot &other) { return childHash(other); });
     }
     // Puts a key's subkeys into the key table once walking them would be long.
     void indexChildrenWhenMany(std::uint32_t parent)
@@ -367,35 +389,75 @@ struct Tree::Storage
         });
         return slot ? slot->id : kNone;
     }
-    void storeData(ValueNode &node, std::vector<std::uint8_t> &&data)
+    // Stores a value's type and data, keeping its name.
+    void storeData(ValueNode &node, std::uint32_t type, std::vector<std::uint8_t> &&data)
     {
-        node.dataLength = static_cast<std::uint32_t>(data.size());
+        std::uint8_t flags = (node.flags() & (kNarrow | kInline)) | kValueAlive;
+        std::uint32_t inlineLength = 0;
         std::memset(node.data, 0, sizeof node.data);
-        if (data.size() <= kInlineData) {
-            node.flags |= kDataInline;
+        if (type < kTypeInPool && data.size() <= kInlineData) {
+            flags |= kDataInline;
+            inlineLength = static_cast<std::uint32_t>(data.size());
             std::copy(data.begin(), data.end(), node.data);
-            return;
+        } else {
+            const auto length = static_cast<std::uint32_t>(data.size());
+            if (type >= kTypeInPool) {
+                std::uint8_t bytes[sizeof type];
+                std::memcpy(bytes, &type, sizeof type);
+                data.insert(data.begin(), bytes, bytes + sizeof type);
+            }
+            const std::uint32_t where[2] = {length, pool.add(std::move(data))};
+            std::memcpy(node.data, where, sizeof where);
         }
-        node.flags &= static_cast<std::uint8_t>(~kDataInline);
-        const std::uint32_t place = pool.add(std::move(data));
-        std::memcpy(node.data, &place, sizeof place);
+        node.setInfo(node.nameLength(), inlineLength, flags, type);
     }
     Value valueAt(std::uint32_t id) const
     {
         const ValueNode &node = values[id];
-        const std::uint8_t *begin = node.data;
-        if (!(node.flags & kDataInline)) {
-            std::uint32_t place;
-            std::memcpy(&place, node.data, sizeof place);
-            begin = pool.at(place);
+        std::uint32_t type = node.typeByte();
+        if (node.flags() & kDataInline)
+            return {valueName(id).text(), type, {node.data, node.data + node.inlineLength()}};
+        std::uint32_t where[2];
+        std::memcpy(where, node.data, sizeof where);
+        const std::uint8_t *begin = pool.at(where[1]);
+        if (type == kTypeInPool) {
+            std::memcpy(&type, begin, sizeof type);
+            begin += sizeof type;
         }
-        return {valueName(id).text(), node.type, {begin, begin + node.dataLength}};
+        return {valueName(id).text(), type, {begin, begin + where[0]}};
+    }
+
+    static std::uint64_t listHash(std::uint32_t key)
+    {
+        return nameHash(key, std::u16string_view());
+    }
+    std::uint32_t firstValue(std::uint32_t key) const
+    {
+        if (!(keys[key].flags & kHasValues))
+            return kNone;
+        return valueLists
+            .find(listHash(key), [&](const OwnedSlot &slot) { return slot.owner == key; })
+            ->id;
+    }
+    // Puts a new value at the head of its key's list of values.
+    void linkValue(std::uint32_t key, std::uint32_t id)
+    {
+        if (!(keys[key].flags & kHasValues)) {
+            keys[key].flags |= kHasValues;
+            valueLists.insert({key, id}, listHash(key),
+                              [](const OwnedSlot &slot) { return listHash(slot.owner); });
+            return;
+        }
+        OwnedSlot *head = valueLists.find(listHash(key),
+                                          [&](const OwnedSlot &slot) { return slot.owner == key; });
+        values[id].next = head->id;
+        head->id = id;
     }
 };
 
 Tree::Tree() : m_storage(std::make_unique<Storage>())
 {
-    m_storage->keys.push_back({0, kNone, kNone, kNone, 0, kNarrow | kInline | kKeyAlive});
+    m_storage->keys.push_back({0, kNone, kNone, 0, kNarrow | kInline | kKeyAlive});
 }
 
 Tree::~Tree() = default;
@@ -438,8 +500,8 @@ std::vector<Value> Tree::values(KeyId key) const
 {
     std::vector<std::pair<std::u16string, std::uint32_t>> found;
     const Storage &s = *m_storage;
-    for (std::uint32_t v = s.keys[key].firstValue; v != kNone; v = s.values[v].next) {
-        if (s.values[v].flags & kValueAlive)
+    for (std::uint32_t v = s.firstValue(key); v != kNone; v = s.values[v].next) {
+        if (s.values[v].flags() & kValueAlive)
             found.emplace_back(foldCase(s.valueName(v).text()), v);
     }
     std::sort(found.begin(), found.end());
@@ -461,8 +523,7 @@ KeyId Tree::addChild(KeyId key, std::u16string_view name)
     const auto id = static_cast<std::uint32_t>(s.keys.size());
     std::uint8_t form = 0;
     const std::uint32_t place = s.pool.addName(name, form);
-    s.keys.push_back({place, kNone, s.keys[key].firstChild, kNone,
-                      static_cast<std::uint8_t>(name.size()),
+    s.keys.push_back({place, kNone, s.keys[key].firstChild, static_cast<std::uint8_t>(name.size()),
                       static_cast<std::uint8_t>(form | kKeyAlive)});
     s.keys[key].firstChild = id;
     if (s.keys[key].flags & kChildrenIndexed)
@@ -488,23 +549,17 @@ void Tree::setValue(KeyId key, std::u16string_view name, std::uint32_t type,
 {
     Storage &s = *m_storage;
     if (const std::uint32_t found = s.findValue(key, name); found != kNone) {
-        s.values[found].type = type;
-        s.storeData(s.values[found], std::move(data));
+        s.storeData(s.values[found], type, std::move(data));
         return;
     }
     const auto id = static_cast<std::uint32_t>(s.values.size());
     std::uint8_t form = 0;
     const std::uint32_t place = s.pool.addName(name, form);
-    s.values.push_back({key,
-                        place,
-                        s.keys[key].firstValue,
-                        type,
-                        0,
-                        {},
-                        static_cast<std::uint16_t>(name.size()),
-                        static_cast<std::uint8_t>(form | kValueAlive)});
-    s.storeData(s.values.back(), std::move(data));
-    s.keys[key].firstValue = id;
+    ValueNode node{key, place, kNone, 0, {}};
+    node.setInfo(static_cast<std::uint32_t>(name.size()), 0, form, 0);
+    s.storeData(node, type, std::move(data));
+    s.values.push_back(node);
+    s.linkValue(key, id);
     s.valueTable.insert({id}, s.valueHash(id),
                         [&](const ValueSlot &other) { return s.valueHash(other.id); });
 }
@@ -515,7 +570,7 @@ bool Tree::removeValue(KeyId key, std::u16string_view name)
     const std::uint32_t found = s.findValue(key, name);
     if (found == kNone)
         return false;
-    s.values[found].flags &= static_cast<std::uint8_t>(~kValueAlive);
+    s.values[found].info &= ~(static_cast<std::uint32_t>(kValueAlive) << 18);
     s.valueTable.erase(found, s.valueHash(found));
     return true;
 }
