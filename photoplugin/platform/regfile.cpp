@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "platform/utf.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
             std::size_t end = m_start;
             while (end < m_bytes.size() && !(m_bytes[end] == '\n' && m_bytes[end + 1] == 0))
                 end += 2;
+            makeRoom((end - m_start) / 2);
             m_line.resize((end - m_start) / 2);
             for (std::size_t i = 0; i < m_line.size(); ++i)
                 m_line[i] = static_cast<char16_t>(
@@ -52,7 +54,17 @@ public:
             std::size_t end = m_bytes.find('\n', m_start);
             if (end == std::string_view::npos)
                 end = m_bytes.size();
-            m_line = utf8ToUtf16(m_bytes.substr(m_start, end - m_start));
+            const std::string_view bytes = m_bytes.substr(m_start, end - m_start);
+            // Most lines are ASCII: widened in the buffer of the line before.
+            if (std::all_of(bytes.begin(), bytes.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                makeRoom(bytes.size());
+                m_line.resize(bytes.size());
+                std::copy(bytes.begin(), bytes.end(), m_line.begin());
+            } else {
+                m_line = std::u16string();
+                m_line = utf8ToUtf16(bytes);
+            }
             m_start = end + 1;
         }
         line = m_line;
@@ -62,6 +74,13 @@ public:
     }
 
 private:
+    // A line longer than the buffer holds replaces it, without the two at once.
+    void makeRoom(std::size_t units)
+    {
+        if (units > m_line.capacity())
+            m_line = std::u16string();
+    }
+
     std::string_view m_bytes;
     std::size_t m_start = 0;
     bool m_utf16 = false;
