@@ -44,12 +44,12 @@ constexpr KeyId kRootKey = 0;
 constexpr KeyId kNoKey = 0xFFFFFFFF;
 
 // A tree of keys, each with its name as first spelt, its values and its subkeys, each unique
-// without regard to case. Kept compact, for hives of many megabytes: a key costs 18 bytes, a
-// value 32; names are kept in 8 bits a unit where they allow it, and names of up to four such
-// units and data of up to eight bytes inside their record, anything longer once in pools. A
-// key's subkeys are found by walking its few subkeys, or through a hash table once it has
-// more; values through a hash table; so building a tree costs time linear in its size. Keys and
-// values removed keep their space.
+// without regard to case. Kept compact, for hives of many megabytes: a key costs 14 bytes, a
+// value 24; names are kept in 8 bits a unit where they allow it, names of up to four such units
+// and data of up to eight bytes inside their record, anything longer once in pools. A key's
+// subkey is found by walking its few subkeys, or through a hash table once it has more; values
+// through a hash table; so building a tree costs time linear in its size. Keys and values
+// removed keep their space.
 class Tree
 {
 public:

@@ -1,5 +1,6 @@
 // The storage of regtree::Tree: keys and values in blocks, names and data in pools or inside
-// their records, a hash table for the subkeys of keys with many, and one for values by name.
+// their records, and hash tables for the subkeys of keys with many, for values by name and for
+// the first value of each key.
 #include "platform/regtree.h"
 
 #include <algorithm>
@@ -286,16 +287,22 @@ struct ValueNode
     // Data of up to kInlineData bytes itself; else its length and its place in the pool.
     std::uint8_t data[kInlineData];
 
+    static constexpr int kInlineShift = 14;
+    static constexpr int kFlagShift = 18;
+    static constexpr int kTypeShift = 24;
+
     std::uint32_t nameLength() const { return info & 0x3FFF; }
-    std::uint32_t inlineLength() const { return info >> 14 & 0xF; }
-    std::uint8_t flags() const { return static_cast<std::uint8_t>(info >> 18 & 0x3F); }
-    std::uint32_t typeByte() const { return info >> 24; }
+    std::uint32_t inlineLength() const { return info >> kInlineShift & 0xF; }
+    std::uint8_t flags() const { return static_cast<std::uint8_t>(info >> kFlagShift & 0x3F); }
+    std::uint32_t typeByte() const { return info >> kTypeShift; }
     void setInfo(std::uint32_t nameLength, std::uint32_t inlineLength, std::uint8_t flags,
                  std::uint32_t type)
     {
-        info = nameLength | inlineLength << 14 | static_cast<std::uint32_t>(flags) << 18 |
-               std::min(type, kTypeInPool) << 24;
+        info = nameLength | inlineLength << kInlineShift |
+               static_cast<std::uint32_t>(flags) << kFlagShift |
+               std::min(type, kTypeInPool) << kTypeShift;
     }
+    void clearFlag(std::uint8_t flag) { info &= ~(static_cast<std::uint32_t>(flag) << kFlagShift); }
 };
 
 // A key's subkey, or a key's first value.
@@ -570,7 +577,7 @@ bool Tree::removeValue(KeyId key, std::u16string_view name)
     const std::uint32_t found = s.findValue(key, name);
     if (found == kNone)
         return false;
-    s.values[found].info &= ~(static_cast<std::uint32_t>(kValueAlive) << 18);
+    s.values[found].clearFlag(kValueAlive);
     s.valueTable.erase(found, s.valueHash(found));
     return true;
 }
