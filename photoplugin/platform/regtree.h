@@ -29,6 +29,16 @@ char16_t foldCaseUnit(char16_t c);
 
 // True when two names are equal without regard to case.
 bool equalNames(std::u16string_view a, std::u16string_view b);
+// The same for names of any form that gives its size and its units by index.
+template <typename A, typename B> bool equalNamesOf(const A &a, const B &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldCaseUnit(a[i]) != foldCaseUnit(b[i]))
+            return false;
+    return true;
+}
 
 // A value as stored: its type and its bytes.
 struct Value

@@ -62,16 +62,6 @@ private:
     std::uint8_t m_form;
 };
 
-bool sameName(const NameRef &stored, std::u16string_view name)
-{
-    if (stored.size() != name.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (foldCaseUnit(stored[i]) != foldCaseUnit(name[i]))
-            return false;
-    return true;
-}
-
 // Bytes kept in chunks of 64 KiB that nothing kept in them straddles, each found by its chunk
 // and offset packed in 32 bits; anything larger than a quarter chunk gets a chunk of its own,
 // taken over from the caller where it can be.
@@ -348,7 +338,7 @@ struct Tree::Storage
     }
     bool isLiveKey(std::uint32_t id, std::u16string_view name) const
     {
-        return (keys[id].flags & kKeyAlive) && sameName(keyName(id), name);
+        return (keys[id].flags & kKeyAlive) && equalNamesOf(keyName(id), name);
     }
 
     std::uint32_t findChild(std::uint32_t parent, std::u16string_view name) const
@@ -392,7 +382,7 @@ struct Tree::Storage
     std::uint32_t findValue(std::uint32_t key, std::u16string_view name) const
     {
         const ValueSlot *slot = valueTable.find(nameHash(key, name), [&](const ValueSlot &other) {
-            return values[other.id].key == key && sameName(valueName(other.id), name);
+            return values[other.id].key == key && equalNamesOf(valueName(other.id), name);
         });
         return slot ? slot->id : kNone;
     }
