@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "platform/utf.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -14,45 +15,76 @@ using regtree::KeyId;
 using regtree::Tree;
 using regtree::Value;
 
-std::u16string decodeText(std::string_view bytes)
-{
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        std::u16string text;
-        text.reserve(bytes.size() / 2);
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
-        return text;
-    }
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.remove_prefix(3);
-    return utf8ToUtf16(bytes);
-}
-
-// The lines of a text one by one, each without its line feed and a carriage return before it.
+// The lines of a file one by one, each decoded to UTF-16 on its own, without its line feed and
+// a carriage return before it. The file is UTF-16LE when it starts with its byte order mark
+// (an odd last byte is dropped), UTF-8 otherwise; a line feed never ends a UTF-8 sequence, so
+// decoding line by line gives what decoding the whole file gives.
 class Lines
 {
 public:
-    explicit Lines(std::u16string_view text) : m_text(text) {}
+    explicit Lines(std::string_view bytes) : m_bytes(bytes)
+    {
+        if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+            static_cast<unsigned char>(bytes[1]) == 0xFE) {
+            m_utf16 = true;
+            m_start = 2;
+            m_bytes.remove_suffix(m_bytes.size() % 2);
+        } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            m_start = 3;
+        }
+    }
 
+    // The next line, valid until the next call.
     bool next(std::u16string_view &line)
     {
-        if (m_start >= m_text.size())
+        if (m_start >= m_bytes.size())
             return false;
-        std::size_t end = m_text.find(u'\n', m_start);
-        if (end == std::u16string_view::npos)
-            end = m_text.size();
-        line = m_text.substr(m_start, end - m_start);
+        if (m_utf16) {
+            std::size_t end = m_start;
+            while (end < m_bytes.size() && !(m_bytes[end] == '\n' && m_bytes[end + 1] == 0))
+                end += 2;
+            makeRoom((end - m_start) / 2);
+            m_line.resize((end - m_start) / 2);
+            for (std::size_t i = 0; i < m_line.size(); ++i)
+                m_line[i] = static_cast<char16_t>(
+                    static_cast<unsigned char>(m_bytes[m_start + 2 * i]) |
+                    static_cast<unsigned char>(m_bytes[m_start + 2 * i + 1]) << 8);
+            m_start = end + 2;
+        } else {
+            std::size_t end = m_bytes.find('\n', m_start);
+            if (end == std::string_view::npos)
+                end = m_bytes.size();
+            const std::string_view bytes = m_bytes.substr(m_start, end - m_start);
+            // Most lines are ASCII: widened in the buffer of the line before.
+            if (std::all_of(bytes.begin(), bytes.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                makeRoom(bytes.size());
+                m_line.resize(bytes.size());
+                std::copy(bytes.begin(), bytes.end(), m_line.begin());
+            } else {
+                m_line = std::u16string();
+                m_line = utf8ToUtf16(bytes);
+            }
+            m_start = end + 1;
+        }
+        line = m_line;
         if (!line.empty() && line.back() == u'\r')
             line.remove_suffix(1);
-        m_start = end + 1;
         return true;
     }
 
 private:
-    std::u16string_view m_text;
+    // A line longer than the buffer holds replaces it, without the two at once.
+    void makeRoom(std::size_t units)
+    {
+        if (units > m_line.capacity())
+            m_line = std::u16string();
+    }
+
+    std::string_view m_bytes;
     std::size_t m_start = 0;
+    bool m_utf16 = false;
+    std::u16string m_line;
 };
 
 bool isBlank(char16_t c)
@@ -106,21 +138,28 @@ bool startsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix
            regtree::equalNames(text.substr(0, prefix.size()), prefix);
 }
 
-// Reads a quoted string starting at text[0] == '"'; gives the text after the closing quote.
-std::optional<std::u16string_view> parseQuoted(std::u16string_view text, std::u16string &out)
+// Reads a quoted string starting at text[0] == '"', giving each of its units to append; gives
+// the text after the closing quote.
+template <typename Append>
+std::optional<std::u16string_view> parseQuoted(std::u16string_view text, Append append)
 {
-    out.clear();
     for (std::size_t i = 1; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == u'"')
             return text.substr(i + 1);
         if (c == u'\\' && i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == u'"')) {
-            out += text[++i];
+            append(text[++i]);
             continue;
         }
-        out += c;
+        append(c);
     }
     return std::nullopt;
+}
+
+void appendUtf16(std::vector<std::uint8_t> &bytes, char16_t c)
+{
+    bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(c >> 8));
 }
 
 // A comma-separated list of bytes, each one or two hex digits; a final comma is allowed.
@@ -130,6 +169,7 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::u16string_view text)
     text = trimRight(trimLeft(text));
     if (text.empty())
         return bytes;
+    bytes.reserve(text.size() / 3 + 1); // "xx," a byte
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find(u',', start);
@@ -150,18 +190,12 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::u16string_view text)
     return bytes;
 }
 
-std::vector<std::uint8_t> utf16Bytes(std::u16string_view text, bool withNul)
+std::vector<std::uint8_t> utf16Bytes(std::u16string_view text)
 {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve((text.size() + 1) * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    if (withNul) {
-        bytes.push_back(0);
-        bytes.push_back(0);
-    }
+    bytes.reserve(text.size() * 2);
+    for (char16_t c : text)
+        appendUtf16(bytes, c);
     return bytes;
 }
 
@@ -187,12 +221,13 @@ bool parseData(std::u16string_view data, Format format, ValueLine &line)
         return true;
     }
     if (!data.empty() && data.front() == u'"') {
-        std::u16string text;
-        const std::optional<std::u16string_view> rest = parseQuoted(data, text);
+        value.data.reserve(data.size() * 2);
+        const std::optional<std::u16string_view> rest =
+            parseQuoted(data, [&](char16_t c) { appendUtf16(value.data, c); });
         if (!rest || !trimLeft(*rest).empty())
             return false;
         value.type = kRegSz;
-        value.data = utf16Bytes(text, true);
+        appendUtf16(value.data, 0);
         return true;
     }
     if (startsWithIgnoringCase(data, u"dword:")) {
@@ -229,7 +264,7 @@ bool parseData(std::u16string_view data, Format format, ValueLine &line)
     if (format == Format::Regedit4 &&
         (type == kRegSz || type == kRegExpandSz || type == kRegMultiSz)) {
         const std::string narrow(value.data.begin(), value.data.end());
-        value.data = utf16Bytes(utf8ToUtf16(narrow), false);
+        value.data = utf16Bytes(utf8ToUtf16(narrow));
     }
     return true;
 }
@@ -241,7 +276,8 @@ bool parseValueLine(std::u16string_view text, Format format, ValueLine &line)
     if (text.front() == u'@') {
         rest = text.substr(1);
     } else {
-        const std::optional<std::u16string_view> after = parseQuoted(text, line.value.name);
+        const std::optional<std::u16string_view> after =
+            parseQuoted(text, [&](char16_t c) { line.value.name += c; });
         if (!after || line.value.name.size() > regtree::kMaxValueNameLength)
             return false;
         rest = *after;
@@ -285,8 +321,7 @@ KeyId applyKeyLine(std::u16string_view text, std::u16string_view rootName, Tree 
 
 bool parse(std::string_view bytes, std::u16string_view rootName, Tree &tree)
 {
-    const std::u16string text = decodeText(bytes);
-    Lines lines(text);
+    Lines lines(bytes);
     std::u16string_view first;
     if (!lines.next(first))
         return false;
@@ -312,19 +347,25 @@ bool parse(std::string_view bytes, std::u16string_view rootName, Tree &tree)
         if (line.front() != u'"' && line.front() != u'@')
             continue;
         // Hex data goes on over the next lines while a line ends in a backslash.
-        std::u16string joined(trimRight(line));
-        std::u16string_view more;
-        while (!joined.empty() && joined.back() == u'\\' && lines.next(more)) {
-            joined.pop_back();
-            joined += trimRight(trimLeft(more));
+        std::u16string_view text = trimRight(line);
+        std::u16string joined;
+        if (!text.empty() && text.back() == u'\\') {
+            joined = text;
+            std::u16string_view more;
+            while (!joined.empty() && joined.back() == u'\\' && lines.next(more)) {
+                joined.pop_back();
+                joined += trimRight(trimLeft(more));
+            }
+            text = joined;
         }
         ValueLine parsed;
-        if (current == regtree::kNoKey || !parseValueLine(joined, format, parsed))
+        if (current == regtree::kNoKey || !parseValueLine(text, format, parsed))
             continue;
         if (parsed.remove)
             tree.removeValue(current, parsed.value.name);
         else
-            tree.setValue(current, parsed.value.name, parsed.value.type, parsed.value.data);
+            tree.setValue(current, parsed.value.name, parsed.value.type,
+                          std::move(parsed.value.data));
     }
     return true;
 }

@@ -42,6 +42,11 @@ bool isStringType(std::uint32_t type)
 
 } // namespace
 
+char16_t foldCaseUnit(char16_t c)
+{
+    return upcase(c);
+}
+
 std::u16string foldCase(std::u16string_view name)
 {
     std::u16string folded(name);
@@ -52,12 +57,7 @@ std::u16string foldCase(std::u16string_view name)
 
 bool equalNames(std::u16string_view a, std::u16string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upcase(a[i]) != upcase(b[i]))
-            return false;
-    return true;
+    return equalNamesOf(a, b);
 }
 
 Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &names)

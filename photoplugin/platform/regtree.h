@@ -24,9 +24,21 @@ constexpr std::size_t kMaxValueNameLength = 16383;
 
 // The form of a name under which names that differ only in letter case are equal.
 std::u16string foldCase(std::u16string_view name);
+// The same for one unit of a name.
+char16_t foldCaseUnit(char16_t c);
 
 // True when two names are equal without regard to case.
 bool equalNames(std::u16string_view a, std::u16string_view b);
+// The same for names of any form that gives its size and its units by index.
+template <typename A, typename B> bool equalNamesOf(const A &a, const B &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldCaseUnit(a[i]) != foldCaseUnit(b[i]))
+            return false;
+    return true;
+}
 
 // A value as stored: its type and its bytes.
 struct Value
@@ -42,9 +54,12 @@ constexpr KeyId kRootKey = 0;
 constexpr KeyId kNoKey = 0xFFFFFFFF;
 
 // A tree of keys, each with its name as first spelt, its values and its subkeys, each unique
-// without regard to case. Kept compact, for hives of many megabytes: a key costs 24 bytes, a
-// value 32, and names and data are kept once in pools; lookups go through hash tables, so
-// building a tree costs time linear in its size. Keys and values removed keep their space.
+// without regard to case. Kept compact, for hives of many megabytes: a key costs 14 bytes, a
+// value 24; names are kept in 8 bits a unit where they allow it, names of up to four such units
+// and data of up to eight bytes inside their record, anything longer once in pools. A key's
+// subkey is found by walking its few subkeys, or through a hash table once it has more; values
+// through a hash table; so building a tree costs time linear in its size. Keys and values
+// removed keep their space.
 class Tree
 {
 public:
@@ -62,14 +77,15 @@ public:
     std::vector<KeyId> children(KeyId key) const;
     std::vector<Value> values(KeyId key) const;
 
-    // The subkey of key with that name, added (with that spelling) when missing.
+    // The subkey of key with that name, added (with that spelling) when missing; kNoKey for a
+    // name longer than kMaxKeyNameLength.
     KeyId addChild(KeyId key, std::u16string_view name);
     // Removes the subkey with that name and everything under it; false when there is none.
     bool removeChild(KeyId key, std::u16string_view name);
     // Stores a value of key, replacing one of the same name (keeping the first spelling of the
     // name).
     void setValue(KeyId key, std::u16string_view name, std::uint32_t type,
-                  const std::vector<std::uint8_t> &data);
+                  std::vector<std::uint8_t> data);
     // Removes the value of key with that name; false when there is none.
     bool removeValue(KeyId key, std::u16string_view name);
 

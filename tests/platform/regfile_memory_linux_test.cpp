@@ -1,5 +1,5 @@
-// What a large hive costs in memory: the program counts the bytes it holds on the heap, so the
-// figure is the same on a loaded machine and under the sanitizers.
+// What a large hive of each costly shape costs in memory: the program counts the bytes it holds
+// on the heap, so the figures are the same on a loaded machine and under the sanitizers.
 #include "platform/regfile.h"
 
 #include <gtest/gtest.h>
@@ -68,40 +68,136 @@ namespace {
 
 using namespace platform;
 
-// The most the parse may hold beyond the file's own bytes, as a multiple of their size. Each
-// key of the file below takes 4 to 5 bytes of text; a tree of one heap object and one map per
-// key took more than 50 times that.
-constexpr std::size_t kMostPerFileByte = 16;
+constexpr std::size_t kFileBytes = 4u << 20;
 
-TEST(RegFileMemory, DeepKeysCostASmallMultipleOfTheFile)
+std::string header()
 {
-    std::string file = "Windows Registry Editor Version 5.00\n\n";
-    for (int i = 0; file.size() < (4u << 20); ++i) {
+    return "Windows Registry Editor Version 5.00\n\n";
+}
+
+// The value every shape ends with, looked up after the parse.
+std::string lastSection()
+{
+    return "[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n";
+}
+
+// Keys of short names 200 levels deep: each key takes 3 to 5 bytes of the file.
+std::string deepKeys()
+{
+    std::string file = header();
+    for (int i = 0; file.size() < kFileBytes; ++i) {
         file += "[HKEY_CURRENT_USER\\Software\\K" + std::to_string(i);
         for (int depth = 0; depth < 200; ++depth)
             file += "\\k" + std::to_string(depth);
         file += "]\n";
     }
-    file += "[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n";
+    return file + lastSection();
+}
 
-    const std::size_t before = g_held;
-    g_peak = before;
-    regtree::Tree tree;
-    ASSERT_TRUE(regfile::parse(file, u"HKEY_CURRENT_USER", tree));
-    const std::size_t peak = g_peak - before;
-    const std::size_t kept = g_held - before;
-    RecordProperty("peak_per_file_byte", std::to_string(peak / file.size()));
-    RecordProperty("kept_per_file_byte", std::to_string(kept / file.size()));
-    EXPECT_LE(peak, kMostPerFileByte * file.size())
-        << "peak " << peak << " bytes for a file of " << file.size();
-    EXPECT_LE(kept, peak);
+// Many keys of many values of a few bytes each.
+std::string tinyValues()
+{
+    std::string file = header();
+    for (int i = 0; file.size() < kFileBytes; ++i) {
+        file += "[HKEY_CURRENT_USER\\Software\\V" + std::to_string(i) + "]\n";
+        for (int v = 0; v < 100; ++v)
+            file += "\"" + std::to_string(v) + "\"=\"\"\n";
+    }
+    return file + lastSection();
+}
 
-    regtree::KeyId key = regtree::kNoKey;
-    std::vector<std::u16string> path;
-    ASSERT_EQ(regtree::findKey(tree, regtree::Hive::CurrentUser, {}, u"Software\\Torvanel",
-                               regtree::View::Bits32, key, path),
-              kErrorSuccess);
-    EXPECT_TRUE(tree.value(key, u"InstallRoot"));
+// One string value and one binary value that fill the file, each on one line.
+std::string longLines()
+{
+    std::string file = header() + "[HKEY_CURRENT_USER\\Software\\Long]\n\"Text\"=\"";
+    file.append(kFileBytes / 2, 'x');
+    file += "\"\n\"Bytes\"=hex:";
+    while (file.size() < kFileBytes)
+        file += "5a,";
+    return file + "00\n" + lastSection();
+}
+
+// What an export of a user's hive looks like: nested keys of readable names with strings, numbers
+// and expandable strings continued over several lines.
+std::string ordinaryExport()
+{
+    std::string file = header();
+    for (int i = 0; file.size() < kFileBytes; ++i) {
+        const std::string key = "[HKEY_CURRENT_USER\\Software\\Vendor" + std::to_string(i % 50) +
+                                "\\Application\\Settings\\Group" + std::to_string(i);
+        file += key + "]\n\"Path\"=\"C:\\\\Program Files\\\\Vendor\\\\Item " + std::to_string(i) +
+                "\"\n\"Enabled\"=dword:00000001\n";
+        file +=
+            "\"Template\"=hex(2):25,00,41,00,50,00,50,00,44,00,41,00,54,00,41,00,25,00,5c,00,\\\n"
+            "  56,00,65,00,6e,00,64,00,6f,00,72,00,00,00\n";
+        file += key + "\\Recent]\n\"File1\"=\"D:\\\\Documents\\\\report" + std::to_string(i) +
+                ".docx\"\n\n";
+    }
+    return file + lastSection();
+}
+
+// The same text as UTF-16LE with its byte order mark, as the registry editor writes it.
+std::string asUtf16(const std::string &ascii)
+{
+    std::string file = "\xFF\xFE";
+    for (const char c : ascii) {
+        file += c;
+        file += '\0';
+    }
+    return file;
+}
+
+struct Shape
+{
+    const char *name;
+    std::string (*make)();
+    // The most the parse may hold at once, and keep, beyond the file's own bytes, in hundredths
+    // of the file's size.
+    std::size_t peakPercent;
+    std::size_t keptPercent;
+};
+
+// Bounds a little above what is measured. A tree of 24-byte keys and 32-byte values built from
+// the whole file decoded to UTF-16 at once took 1295 at the peak and 1090 kept (deep keys), 787
+// and 587 (tiny values), 576 at the peak for long lines and 326 for the export.
+const Shape kShapes[] = {
+    {"deep keys", deepKeys, 340, 340},
+    {"tiny values", tinyValues, 430, 430},
+    {"long lines", longLines, 240, 130},
+    {"ordinary export", ordinaryExport, 120, 120},
+    {"ordinary export in UTF-16", [] { return asUtf16(ordinaryExport()); }, 60, 60},
+};
+
+std::string percentOf(std::size_t part, std::size_t whole)
+{
+    return std::to_string(part * 100 / whole);
+}
+
+TEST(RegFileMemory, EveryShapeOfHiveCostsASmallMultipleOfTheFile)
+{
+    for (const Shape &shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        const std::string file = shape.make();
+        const std::size_t before = g_held;
+        g_peak = before;
+        regtree::Tree tree;
+        ASSERT_TRUE(regfile::parse(file, u"HKEY_CURRENT_USER", tree));
+        const std::size_t peak = g_peak - before;
+        const std::size_t kept = g_held - before;
+        RecordProperty(std::string(shape.name) + " peak percent", percentOf(peak, file.size()));
+        RecordProperty(std::string(shape.name) + " kept percent", percentOf(kept, file.size()));
+        EXPECT_LE(peak * 100, shape.peakPercent * file.size())
+            << "peak " << peak << " bytes for a file of " << file.size();
+        EXPECT_LE(kept * 100, shape.keptPercent * file.size())
+            << "kept " << kept << " bytes for a file of " << file.size();
+
+        regtree::KeyId key = regtree::kNoKey;
+        std::vector<std::u16string> path;
+        ASSERT_EQ(regtree::findKey(tree, regtree::Hive::CurrentUser, {}, u"Software\\Torvanel",
+                                   regtree::View::Bits32, key, path),
+                  kErrorSuccess);
+        EXPECT_TRUE(tree.value(key, u"InstallRoot"));
+    }
 }
 
 } // namespace
