@@ -1,16 +1,35 @@
 # The key of the protected configuration entries, a setting of the build. The build never writes
 # the key itself anywhere but the cache: the sources get a masked form of it.
-set(PHOTOPLUGIN_CONFIG_KEY "ebc1e6e58a3e6de82d15ff1aa87a8e6428bc0018982ece696c5383ff5a65fc85"
+# The documented development key: for local builds and tests only.
+set(PHOTOPLUGIN_DEVELOPMENT_CONFIG_KEY
+    "ebc1e6e58a3e6de82d15ff1aa87a8e6428bc0018982ece696c5383ff5a65fc85")
+set(PHOTOPLUGIN_CONFIG_KEY "${PHOTOPLUGIN_DEVELOPMENT_CONFIG_KEY}"
     CACHE STRING "AES-256 key of the protected configuration entries: 64 hexadecimal digits (the default is a development key)")
+
+# photoplugin_check_config_key(): stops unless the key is 64 hexadecimal digits. With the
+# development key it warns, and the global property PHOTOPLUGIN_DEVELOPMENT_KEY becomes true
+# (false with any other key), so the package can say so.
+function(photoplugin_check_config_key)
+    string(LENGTH "${PHOTOPLUGIN_CONFIG_KEY}" _length)
+    if(NOT _length EQUAL 64 OR NOT PHOTOPLUGIN_CONFIG_KEY MATCHES "^[0-9A-Fa-f]+$")
+        message(FATAL_ERROR "PHOTOPLUGIN_CONFIG_KEY must be 64 hexadecimal digits (32 bytes)")
+    endif()
+    string(TOLOWER "${PHOTOPLUGIN_CONFIG_KEY}" _key)
+    if(_key STREQUAL PHOTOPLUGIN_DEVELOPMENT_CONFIG_KEY)
+        message(WARNING "PHOTOPLUGIN_CONFIG_KEY is the documented development key: this build "
+            "does not read the protected entries of the suite's configuration files. For a build "
+            "to ship, set -DPHOTOPLUGIN_CONFIG_KEY=<64 hexadecimal digits> to the suite's key.")
+        set_property(GLOBAL PROPERTY PHOTOPLUGIN_DEVELOPMENT_KEY TRUE)
+    else()
+        set_property(GLOBAL PROPERTY PHOTOPLUGIN_DEVELOPMENT_KEY FALSE)
+    endif()
+endfunction()
 
 # photoplugin_config_key_source(OUTPUT): checks the key and writes the source file OUTPUT that
 # defines its masked form, 32 stored bytes and a starting value; byte i of the key is stored
 # byte i XOR ((start + i) modulo 256).
 function(photoplugin_config_key_source output)
-    string(LENGTH "${PHOTOPLUGIN_CONFIG_KEY}" _length)
-    if(NOT _length EQUAL 64 OR NOT PHOTOPLUGIN_CONFIG_KEY MATCHES "^[0-9A-Fa-f]+$")
-        message(FATAL_ERROR "PHOTOPLUGIN_CONFIG_KEY must be 64 hexadecimal digits (32 bytes)")
-    endif()
+    photoplugin_check_config_key()
     string(TOLOWER "${PHOTOPLUGIN_CONFIG_KEY}" _key)
 
     # The starting value comes from a digest of the key, so it follows the key deterministically

@@ -2,7 +2,9 @@
 # loads from its system directory, the tools, the headers of the exported classes, the package
 # files for CMake and pkg-config, the manual pages and the README. Every lookup in the tree is
 # relative (the tools find the module from their own folder, the module its system directory
-# from its own), so the tree works wherever it is moved.
+# from its own), so the tree works wherever it is moved. Each file belongs to one component, the
+# parts a package holds: runtime (the module and the libraries it loads), dev (what a host
+# builds with) and tools (the commands, the stand-in launcher, the manual pages and documents).
 include(CMakePackageConfigHelpers)
 
 foreach(_dir BINDIR LIBDIR INCLUDEDIR LIBEXECDIR MANDIR DOCDIR)
@@ -17,35 +19,40 @@ set(PHOTOPLUGIN_INSTALL_SYSTEMDIR ${CMAKE_INSTALL_LIBDIR}/${PHOTOPLUGIN_SYSTEM_D
 
 # The module, with its SONAME link and the development link.
 install(TARGETS photoplugin EXPORT photopluginTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
 
 # The module's system directory, and the libraries that the module loads from there: one line
 # per library target.
-install(DIRECTORY DESTINATION ${PHOTOPLUGIN_INSTALL_SYSTEMDIR})
+install(DIRECTORY DESTINATION ${PHOTOPLUGIN_INSTALL_SYSTEMDIR} COMPONENT runtime)
 set(PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES
     photoplugin_versionlib # the version library
 )
 foreach(_library IN LISTS PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES)
     if(TARGET ${_library})
-        install(TARGETS ${_library} LIBRARY DESTINATION ${PHOTOPLUGIN_INSTALL_SYSTEMDIR})
+        install(TARGETS ${_library} LIBRARY DESTINATION ${PHOTOPLUGIN_INSTALL_SYSTEMDIR}
+            COMPONENT runtime)
     endif()
 endforeach()
 
 # The tools; the stand-in launcher belongs to the demo installation, not to the commands.
-install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS vrnlaunch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/photoplugin)
+install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    COMPONENT tools)
+install(TARGETS vrnlaunch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/photoplugin
+    COMPONENT tools)
 
-# The headers a host needs for the exported skin classes, included as "skin/<name>.h".
+# The headers a host needs for the exported skin classes, included as
+# <photoplugin/skin/NAME.h> (or "skin/NAME.h" with the older include folder).
 install(FILES ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_export.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin COMPONENT dev)
 list(TRANSFORM PHOTOPLUGIN_SKIN_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/photoplugin/skin/
     OUTPUT_VARIABLE _skin_headers)
-install(FILES ${_skin_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin/skin)
+install(FILES ${_skin_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin/skin
+    COMPONENT dev)
 
 # find_package(photoplugin): the imported target photoplugin::photoplugin with its Qt modules.
 install(EXPORT photopluginTargets NAMESPACE photoplugin::
-    DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR})
+    DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR} COMPONENT dev)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/photopluginConfig.cmake.in
     ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
     INSTALL_DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR})
@@ -53,7 +60,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/photopluginConfigVersion.
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
     ${PROJECT_BINARY_DIR}/photopluginConfigVersion.cmake
-    DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR})
+    DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR} COMPONENT dev)
 
 # pkg-config: the prefix is found from the file's own folder, as many levels up as the library
 # folder is deep.
@@ -63,7 +70,7 @@ string(REGEX REPLACE "/$" "" PHOTOPLUGIN_PC_PREFIX_FROM_PCFILEDIR
 configure_file(${PROJECT_SOURCE_DIR}/cmake/photoplugin.pc.in ${PROJECT_BINARY_DIR}/photoplugin.pc
     @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/photoplugin.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # The manual pages, compressed as Debian keeps them.
 set(_man_pages)
@@ -78,6 +85,9 @@ foreach(_page photoplugin-run.1 photoplugin-tool.1)
 endforeach()
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
 add_custom_target(photoplugin_man_pages ALL DEPENDS ${_man_pages})
-install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    COMPONENT tools)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+    COMPONENT tools FILES_MATCHING PATTERN "*.md")

@@ -6,6 +6,7 @@
 #include "entry/entrypoint.h"
 #include "entry/handoff.h"
 #include "entry/widetext.h"
+#include "launcherline.h"
 #include "platform/cmdline.h"
 
 #include <cstdint>
@@ -13,27 +14,14 @@
 #include <cstring>
 #include <string>
 
-namespace {
+using fuzzsupport::check;
+using fuzzsupport::checkLauncherLine;
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+namespace {
 
 bool startsWithMarker(const QString &text)
 {
     return text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('/'));
-}
-
-void checkLauncherLine(const QString &program, const QStringList &arguments)
-{
-    const std::optional<QString> line = launcherCommandLine(program, arguments);
-    check(line.has_value());
-    const std::vector<std::u16string> split = platform::splitWindowsCommandLine(toU16String(*line));
-    check(split.size() == 8 && toQString(split[0]) == program);
-    for (int i = 0; i < arguments.size(); ++i)
-        check(toQString(split[static_cast<std::size_t>(i) + 1]) == arguments.at(i));
 }
 
 } // namespace

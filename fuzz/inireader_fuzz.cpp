@@ -2,6 +2,7 @@
 // to a line feed, the key name up to the next one, then the file's bytes. Seeds: corpus/ini/.
 // Run: fuzz_inireader -max_total_time=20 WORK_DIR fuzz/corpus/ini (new inputs go to WORK_DIR).
 
+#include "fuzzsupport.h"
 #include "platform/inireader.h"
 #include "platform/utf.h"
 
@@ -9,47 +10,29 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-std::string_view takeLine(std::string_view &input)
-{
-    const std::size_t end = input.find('\n');
-    const std::string_view line = input.substr(0, end);
-    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
-    return line;
-}
-
-} // namespace
+using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
+    fuzzsupport::ProfileRead asked;
+    if (!fuzzsupport::takeProfileRead(data, size, asked))
         return 0;
-    const std::size_t capacity = data[0] == 0xFF ? 2048 : data[0];
-    std::string_view input(reinterpret_cast<const char *>(data + 1), size - 1);
-    const std::u16string section = platform::utf8ToUtf16(takeLine(input));
-    const std::u16string key = platform::utf8ToUtf16(takeLine(input));
 
-    const std::u16string text = platform::decodeIniFile(input);
-    const std::u16string whole = platform::findIniValue(text, section, key);
-    const std::u16string read = platform::readIniString(input, section, key, capacity);
+    const std::u16string text = platform::decodeIniFile(asked.file);
+    const std::u16string whole = platform::findIniValue(text, asked.section, asked.key);
+    const std::u16string read =
+        platform::readIniString(asked.file, asked.section, asked.key, asked.capacity);
 
     // A value is one line's text, cut at its first zero.
     check(whole.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string::npos);
     // The buffer's answer is the start of the whole value, and the whole value when it fits
     // with room to spare.
-    check(read.size() < (capacity == 0 ? 1 : capacity));
+    check(read.size() < (asked.capacity == 0 ? 1 : asked.capacity));
     check(whole.compare(0, read.size(), read) == 0);
-    if (whole.size() + 1 < capacity)
+    if (whole.size() + 1 < asked.capacity)
         check(read == whole);
     // Decoded text survives a round trip through UTF-8.
     check(platform::utf8ToUtf16(platform::utf16ToUtf8(text)) == text ||
-          input.compare(0, 2, "\xFF\xFE") == 0 || input.compare(0, 2, "\xFE\xFF") == 0);
+          asked.file.compare(0, 2, "\xFF\xFE") == 0 || asked.file.compare(0, 2, "\xFE\xFF") == 0);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The .reg reader on any bytes: it must not crash, and what it reads must be found again and
 // read back as stored, in both views.
+#include "fuzzsupport.h"
 #include "platform/regfile.h"
 
 #include <cstdint>
@@ -10,15 +11,10 @@
 namespace {
 
 using namespace platform;
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::check;
 
 // Finds every key again by its path and reads every value, a bounded number of them.
-void walk(const regtree::Key &root, regtree::Hive hive, const regtree::Key &key,
+void walk(const regtree::Tree &tree, regtree::Hive hive, regtree::KeyId key,
           std::vector<std::u16string> &path, int &budget)
 {
     if (--budget < 0)
@@ -26,14 +22,16 @@ void walk(const regtree::Key &root, regtree::Hive hive, const regtree::Key &key,
     std::u16string joined;
     for (const std::u16string &name : path)
         joined += (joined.empty() ? u"" : u"\\") + name;
-    const regtree::Key *found = nullptr;
+    regtree::KeyId found = regtree::kNoKey;
     std::vector<std::u16string> spelt;
-    check(regtree::findKey(root, hive, {}, joined, regtree::View::Bits64, found, spelt) ==
+    check(regtree::findKey(tree, hive, {}, joined, regtree::View::Bits64, found, spelt) ==
           kErrorSuccess);
-    check(found == &key && spelt == path);
-    regtree::findKey(root, hive, {}, joined, regtree::View::Bits32, found, spelt);
+    check(found == key && spelt == path);
+    regtree::findKey(tree, hive, {}, joined, regtree::View::Bits32, found, spelt);
 
-    for (const regtree::Value *value : key.values()) {
+    for (const regtree::Value &stored : tree.values(key)) {
+        const std::optional<regtree::Value> value = tree.value(key, stored.name);
+        check(value && value->type == stored.type && value->data == stored.data);
         std::uint32_t size = 0;
         std::uint32_t type = 0;
         check(regtree::readValue(value, nullptr, size, type) == kErrorSuccess);
@@ -47,9 +45,9 @@ void walk(const regtree::Key &root, regtree::Hive hive, const regtree::Key &key,
             check(smaller == size);
         }
     }
-    for (const regtree::Key *child : key.children()) {
-        path.push_back(child->name());
-        walk(root, hive, *child, path, budget);
+    for (const regtree::KeyId child : tree.children(key)) {
+        path.push_back(tree.name(child));
+        walk(tree, hive, child, path, budget);
         path.pop_back();
     }
 }
@@ -60,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     for (const regtree::Hive hive : {regtree::Hive::LocalMachine, regtree::Hive::CurrentUser}) {
-        regtree::Key root;
+        regtree::Tree root;
         if (!regfile::parse(bytes,
                             hive == regtree::Hive::LocalMachine ? u"HKEY_LOCAL_MACHINE"
                                                                 : u"HKEY_CURRENT_USER",
@@ -70,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             regtree::addMachineViewKeys(root);
         std::vector<std::u16string> path;
         int budget = 2000;
-        walk(root, hive, root, path, budget);
+        walk(root, hive, regtree::kRootKey, path, budget);
     }
     return 0;
 }

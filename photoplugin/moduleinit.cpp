@@ -5,20 +5,22 @@
 #include "install/installlocator.h"
 #include "install/kproductconfig.h"
 #include "runner/kphotopluginrunner.h"
-#include "runner/runnermetatype.h"
+#include "skin/kskinmetatypes.h"
 
 #include <memory>
 
 namespace {
 
-// Withdraws the runner's meta type when the module unloads, after the runner is gone.
-struct RunnerMetaTypeLifetime
+// Withdraws the meta types of the skin-option properties when the module unloads, last: the
+// functions Qt keeps for them are this module's code.
+struct SkinMetaTypesLifetime
 {
-    ~RunnerMetaTypeLifetime() { withdrawRunnerPointerType(); }
+    ~SkinMetaTypesLifetime() { skin::withdrawOptionMetaTypes(); }
 };
-const RunnerMetaTypeLifetime s_runnerMetaType;
+const SkinMetaTypesLifetime s_skinMetaTypes;
 
-// The module-wide runner, published on the application object when one exists.
+// The module-wide runner, published on the application object when one exists; its meta type
+// goes with it.
 KPhotoPluginRunner s_runner;
 
 // Builds the configuration cipher key while the module loads and wipes it when it unloads.

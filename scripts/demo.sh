@@ -2,7 +2,7 @@
 # Builds the module and runs a typical request end to end: the loader calls EntryPoint with
 #   /photo2pdf "C:\My Pictures\a.jpg" -src=menu
 # and the module starts the stand-in launcher of a demo installation made in a temporary
-# directory, which shows what it received. Installs what is missing first (not the Windows
+# directory, which shows what it received; a dry run first shows what the request will start. Installs what is missing first (not the Windows
 # cross tools).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +25,8 @@ export HOME="$demo" XDG_CONFIG_HOME="$demo/config" XDG_CONFIG_DIRS="$demo/system
 export PHOTOPLUGIN_LAUNCHER_RECORD="$demo/launcher-record.json"
 
 echo "== demo installation: InstallRoot=$suite/office6, launcher $suite/vrnlaunch.exe"
+echo "== photoplugin-run --dry-run /photo2pdf 'C:\\My Pictures\\a.jpg' -src=menu"
+build/bin/photoplugin-run --dry-run /photo2pdf 'C:\My Pictures\a.jpg' -src=menu
 echo "== photoplugin-run /photo2pdf 'C:\\My Pictures\\a.jpg' -src=menu"
 status=0
 build/bin/photoplugin-run /photo2pdf 'C:\My Pictures\a.jpg' -src=menu || status=$?

@@ -9,7 +9,7 @@ native_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev
     python3
-    dpkg-dev file pkg-config
+    dpkg-dev file pkg-config lintian
     chrony tzdata
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )

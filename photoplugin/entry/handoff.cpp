@@ -1,13 +1,12 @@
 #include "entry/handoff.h"
 
-#include "entry/suitepaths.h"
+#include "entry/handoffplan.h"
 #include "entry/widetext.h"
 #include "platform/calls.h"
 #include "platform/cmdline.h"
 #include "platform/process.h"
 
 #include <QByteArray>
-#include <QProcess>
 
 QString handOffPayload(const HandOffRequest &request)
 {
@@ -88,19 +87,22 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
     return line;
 }
 
+QString handOffRefusal(const HandOffRequest &request, const QString &installRoot)
+{
+    if (installRoot.isEmpty())
+        return QStringLiteral("hand-off refused: no installation root");
+    const QChar nul(u'\0');
+    for (const QString *text : {&installRoot, &request.appId, &request.src, &request.file,
+                                &request.action, &request.photoToken}) {
+        if (text->contains(nul))
+            return QStringLiteral("hand-off refused: a text holds a NUL character");
+    }
+    if (request.file.contains(QLatin1Char('"')))
+        return QStringLiteral("hand-off refused: the file text holds a double quote");
+    return {};
+}
+
 bool startHandOff(const HandOffRequest &request)
 {
-    const QStringList arguments = launcherArguments(request, isPhotoHostProcess());
-    const QString program = launcherPath();
-    const std::optional<QString> commandLine = launcherCommandLine(program, arguments);
-    platform::Calls &calls = platform::calls();
-    if (commandLine &&
-        calls.startProcess(toU16String(*commandLine), toU16String(systemDirectory())))
-        return true;
-    calls.writeDebugOutput(u"create process failed");
-    // A line too long to start is not cut; the detached start would need the same line, so the
-    // request fails on every system alike.
-    if (commandLine && std::size_t(commandLine->size()) >= platform::kMaxCommandLine)
-        return false;
-    return QProcess::startDetached(program, arguments);
+    return startPlannedHandOff(planHandOff(request));
 }

@@ -38,8 +38,18 @@ QStringList launcherArguments(const HandOffRequest &request, bool photoHost);
 // leading double quote).
 std::optional<QString> launcherCommandLine(const QString &program, const QStringList &arguments);
 
+// Why the request cannot be handed over with the given installation root, as the debug text
+// that says so; empty when it can. Refused are an empty root (the launcher would be looked for
+// relative to the caller's working directory), a NUL in the root or in any text of the request
+// (the launcher's command line, or the host's parameters, would end there) and file text
+// holding a double quote (it would end the quoted "/file=" of the payload early).
+QString handOffRefusal(const HandOffRequest &request, const QString &installRoot);
+
 // Starts the suite's launcher with the request: first from its command line in the system
 // directory without a window; when that fails, writes "create process failed" to the debugger
-// output and starts it detached with the program and the argument list. True when either way
-// started it; never waits for it.
+// output and starts it detached with the program and the argument list, in the caller's working
+// directory and with no inherited descriptor or handle beyond standard input, output and error.
+// True when either way started it; never waits for it. A refused request (handOffRefusal)
+// starts nothing: its debug text is written and the result is false. A command line of
+// platform::kMaxCommandLine units or more is never cut: neither way is tried with it.
 bool startHandOff(const HandOffRequest &request);

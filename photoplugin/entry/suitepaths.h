@@ -2,11 +2,37 @@
 
 #include <QString>
 
-// The suite's installation root from its "InstallRoot" setting (organisation "torvanel",
-// application "Office", groups "6.0" and "Common"), the user scope first, then the system
-// scope; empty when neither has a value. A found value is kept for the rest of the module's
-// life; while nothing is found every call reads the settings again.
+// Where the "InstallRoot" setting came from.
+enum class SettingScope
+{
+    None,   // neither scope has a value
+    User,   // the user's settings
+    System, // the system-wide settings
+};
+
+// The "InstallRoot" setting as read, with its scope and the settings files that were read
+// (the user's first; on Windows the registry paths Qt names them by).
+struct InstallRootSetting
+{
+    QString value;
+    SettingScope scope = SettingScope::None;
+    bool throughFallback = false; // found by Qt's fallbacks, not in the scope's own file
+    QString userFile;
+    QString systemFile;
+};
+
+// The suite's "InstallRoot" setting (organisation "torvanel", application "Office", groups
+// "6.0" and "Common"), the user scope first, then the system scope. Settings files are read as
+// UTF-8 (Qt's own escapes still work). A found value is kept for the rest of the module's life;
+// while nothing is found every call reads the settings again. Each reading traces what it found
+// (platform trace, shown on request).
+InstallRootSetting installRootSettingFound();
+
+// The value of installRootSettingFound(); empty when neither scope has one.
 QString installRootSetting();
+
+// "user" or "system" for the scope of a found setting, "none" otherwise.
+QString settingScopeName(SettingScope scope);
 
 // The launcher "vrnlaunch.exe" in the parent of installRoot (in installRoot itself when that
 // parent does not exist; an empty root stands for the current directory), as an absolute path

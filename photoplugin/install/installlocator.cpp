@@ -76,7 +76,8 @@ std::u16string locateInstallRoot()
 
 std::u16string executableDirectory()
 {
-    const std::u16string path = platform::calls().executablePath(platform::kMaxPath);
+    // A path cut by the buffer would name one of its parents: it counts as unobtainable.
+    const std::u16string path = platform::calls().wholeExecutablePath(platform::kMaxPath);
     const std::size_t separator = path.rfind(kPathSeparator);
     return separator == std::u16string::npos ? path : path.substr(0, separator);
 }

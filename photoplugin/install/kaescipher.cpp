@@ -226,6 +226,8 @@ bool KAesCipher::cryptBlocks(int direction, const std::uint8_t *input, std::uint
         else
             decryptBlock(decryptionKeys, rounds, in, out);
     }
+    // The schedule begins with the key itself: it goes as the key does.
+    secureWipe(schedule.data(), sizeof schedule);
     return true;
 }
 

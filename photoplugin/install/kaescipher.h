@@ -6,7 +6,7 @@
 
 // An AES block cipher context (AES-128 or AES-256) working in ECB mode: each 16-byte block is
 // encrypted or decrypted on its own. A context holds only the key; every operation computes its
-// own key schedule. The destructor overwrites the key.
+// own key schedule and overwrites it before it returns. The destructor overwrites the key.
 class KAesCipher
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/calls.h"
 #include "platform/paths.h"
+#include "platform/versionlib/versiontree.h"
 #include "platform/wow64directory.h"
 
 #include <cstdint>
@@ -147,14 +148,17 @@ std::optional<std::u16string> KFileVersionInfo::lookUp(const std::u16string &sub
     std::uint32_t length = 0;
     if (!KVersionLibrary::instance().verQueryValue(m_data.get(), subBlock.c_str(), &value, &length))
         return std::nullopt;
-    // The value lies in the block; its text runs to its first NUL or to the block's end.
+    // The library answers blocks and binary values as well, so the node it found is looked up in
+    // the block: only a text value without children counts, as far as its node declares it.
+    const std::optional<platform::versionlib::VersionValue> node =
+        platform::versionlib::findVersionValue(m_data.get(), m_size, subBlock);
     const auto begin = reinterpret_cast<std::uintptr_t>(m_data.get());
     const auto at = reinterpret_cast<std::uintptr_t>(value);
-    if (!value || at < begin || at - begin > m_size)
+    if (!node || !node->text || node->block || !value || at < begin || at - begin != node->offset)
         return std::nullopt;
     std::u16string text;
     const auto *bytes = static_cast<const std::uint8_t *>(value);
-    for (std::size_t left = m_size - (at - begin); left >= 2; left -= 2, bytes += 2) {
+    for (std::uint32_t left = node->length; left > 0; --left, bytes += 2) {
         char16_t unit = 0;
         std::memcpy(&unit, bytes, sizeof unit);
         if (unit == 0)

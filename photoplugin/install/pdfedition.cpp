@@ -39,7 +39,8 @@ private:
 
 bool detectPdfStandaloneEdition()
 {
-    const std::u16string path = platform::calls().executablePath(platform::kMaxPath);
+    // A path cut by the buffer would name one of its parents: it counts as unobtainable.
+    const std::u16string path = platform::calls().wholeExecutablePath(platform::kMaxPath);
     const std::size_t separator = path.rfind(platform::kPathSeparator);
     // Without a directory there is no configuration beside the executable: the full suite.
     if (separator == std::u16string::npos)

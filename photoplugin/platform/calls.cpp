@@ -42,9 +42,19 @@ void Calls::writeDebugOutput(const std::u16string &text)
     native::writeDebugOutput(text);
 }
 
+void Calls::writeTrace(const std::u16string &text)
+{
+    native::writeTrace(text);
+}
+
 std::u16string Calls::executablePath(std::size_t capacity)
 {
     return native::executablePath(capacity);
+}
+
+std::u16string Calls::wholeExecutablePath(std::size_t capacity)
+{
+    return native::wholeExecutablePath(capacity);
 }
 
 std::u16string Calls::systemDirectory(std::size_t capacity)

@@ -24,7 +24,10 @@ public:
     virtual bool startProcess(const std::u16string &commandLine,
                               const std::u16string &workingDirectory);
     virtual void writeDebugOutput(const std::u16string &text);
+    // A diagnostic line shown only on request (native::writeTrace, debugoutput.h).
+    virtual void writeTrace(const std::u16string &text);
     virtual std::u16string executablePath(std::size_t capacity);
+    virtual std::u16string wholeExecutablePath(std::size_t capacity);
     virtual std::u16string systemDirectory(std::size_t capacity);
     virtual bool setProcessPrivilege(const std::u16string &name, bool enable);
     virtual bool setSystemClock(std::int64_t msecsSinceEpoch);

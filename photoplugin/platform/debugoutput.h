@@ -2,7 +2,32 @@
 
 #include <string>
 
+namespace platform {
+
+// The environment variable that copies every debug line to standard error as well, for whoever
+// runs a host by hand: any value but empty text and "0" turns it on. It is read once, at the
+// first debug line of the process, and is never required.
+inline constexpr const char *kDebugToStandardErrorVariable = "PHOTOPLUGIN_DEBUG_STDERR";
+
+// True when value (null for an unset variable) asks for the copy on standard error.
+bool debugToStandardErrorRequested(const char *value);
+
+// Writes text and a line end to standard error, prefixed "photoplugin: ", when the environment
+// asked for it; both backends call it after their own output.
+void copyDebugOutputToStandardError(const std::u16string &text);
+
+} // namespace platform
+
 namespace platform::native {
+
+// Writes one diagnostic text that only whoever asked for the copy on standard error sees (what
+// a request read and chose); it goes nowhere else, so the debug output keeps its own texts.
+void writeTrace(const std::u16string &text);
+
+// Turns the copy on standard error on for this process and what it loads or starts later, by
+// setting kDebugToStandardErrorVariable to "1" in its environment; call it before the first
+// debug line. Never fails visibly.
+void requestDebugToStandardError();
 
 // Writes one diagnostic text for a debugger or log watcher: OutputDebugStringW on Windows, the
 // system log at debug priority on Linux. Never fails visibly.

@@ -2,6 +2,8 @@
 
 #include "platform/utf.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -42,6 +44,19 @@ bool sameName(std::u16string_view a, std::u16string_view b)
             return false;
     }
     return true;
+}
+
+// Orders names as sameName compares them: by their folded units.
+bool nameLess(std::u16string_view a, std::u16string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char16_t x = foldAscii(a[i]);
+        const char16_t y = foldAscii(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
 }
 
 bool isQuoted(std::u16string_view value)
@@ -135,12 +150,9 @@ std::u16string readIniString(std::string_view fileBytes, std::u16string_view sec
     return IniIndex(text).read(section, key, capacity);
 }
 
-IniIndex::IniIndex(std::u16string_view text)
+IniIndex::IniIndex(std::u16string_view text) : m_text(text)
 {
-    m_sections.push_back({{}, {}});
-    // Whether the current section is the first of its name; entries of later ones are never
-    // read, so they are not kept.
-    bool keeping = true;
+    m_sections.push_back({});
     std::size_t position = 0;
     while (position < text.size()) {
         std::size_t end = position;
@@ -153,24 +165,36 @@ IniIndex::IniIndex(std::u16string_view text)
         if (line.front() == u'[') {
             const std::size_t close = line.rfind(u']');
             if (close != std::u16string_view::npos) {
-                const std::u16string_view name = nameOf(line.substr(1, close - 1));
-                // The empty name's section is the one before the first section line.
-                keeping = !name.empty();
-                for (std::size_t i = 1; keeping && i < m_sections.size(); ++i)
-                    keeping = !sameName(m_sections[i].name, name);
-                if (keeping)
-                    m_sections.push_back({name, {}});
+                m_sections.back().endEntry = static_cast<std::uint32_t>(m_entries.size());
+                Section section;
+                section.name = spanOf(nameOf(line.substr(1, close - 1)));
+                section.firstEntry = static_cast<std::uint32_t>(m_entries.size());
+                m_sections.push_back(section);
                 continue;
             }
         }
-        if (!keeping)
-            continue;
         const std::size_t equals = line.find(u'=');
         const std::u16string_view value = equals == std::u16string_view::npos
                                               ? std::u16string_view()
                                               : nameOf(line.substr(equals + 1));
-        m_sections.back().entries.push_back({nameOf(line.substr(0, equals)), value});
+        m_entries.push_back({spanOf(nameOf(line.substr(0, equals))), spanOf(value)});
     }
+    m_sections.back().endEntry = static_cast<std::uint32_t>(m_entries.size());
+
+    m_byName.resize(m_sections.size());
+    for (std::size_t i = 0; i < m_byName.size(); ++i)
+        m_byName[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(m_byName.begin(), m_byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return nameLess(this->text(m_sections[a].name), this->text(m_sections[b].name));
+    });
+}
+
+IniIndex::Span IniIndex::spanOf(std::u16string_view part) const
+{
+    if (part.empty())
+        return {};
+    return {static_cast<std::uint32_t>(part.data() - m_text.data()),
+            static_cast<std::uint32_t>(part.size())};
 }
 
 std::u16string IniIndex::read(std::u16string_view section, std::u16string_view key,
@@ -180,20 +204,21 @@ std::u16string IniIndex::read(std::u16string_view section, std::u16string_view k
         return {};
     const std::u16string_view wantedSection = nameOf(beforeZero(section));
     const std::u16string_view wantedKey = nameOf(beforeZero(key));
+    // The first section of the name; the one of the empty name is always the first section.
+    const auto first = std::lower_bound(m_byName.begin(), m_byName.end(), wantedSection,
+                                        [&](std::uint32_t index, std::u16string_view name) {
+                                            return nameLess(text(m_sections[index].name), name);
+                                        });
     std::u16string_view raw;
-    for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        if (i != 0 || !wantedSection.empty()) {
-            if (i == 0 || !sameName(m_sections[i].name, wantedSection))
-                continue;
-        }
+    if (first != m_byName.end() && sameName(text(m_sections[*first].name), wantedSection)) {
+        const Section &found = m_sections[*first];
         // The first entry of the name answers, a line without "=" with nothing.
-        for (const Entry &entry : m_sections[i].entries) {
-            if (sameName(entry.name, wantedKey)) {
-                raw = entry.value;
+        for (std::uint32_t i = found.firstEntry; i < found.endEntry; ++i) {
+            if (sameName(text(m_entries[i].name), wantedKey)) {
+                raw = text(m_entries[i].value);
                 break;
             }
         }
-        break;
     }
     std::u16string value(isQuoted(raw) ? raw.substr(1, raw.size() - 2) : raw);
     if (value.size() > capacity - 1)

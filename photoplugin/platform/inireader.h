@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +52,11 @@ std::u16string findIniValue(std::u16string_view text, std::u16string_view sectio
 std::u16string readIniString(std::string_view fileBytes, std::u16string_view section,
                              std::u16string_view key, std::size_t capacity);
 
-// The entries of a decoded text, read once by the rules above and kept for lookups: the first
-// section of each name with its entries in order, so a lookup compares names instead of reading
-// the text again. The text must outlive the index and stay unchanged.
+// The entries of a decoded text, read once by the rules above and kept for lookups, so a lookup
+// compares names instead of reading the text again. Building it costs time linear in the text's
+// length (plus sorting the section names) and 16 bytes for each section or entry line; a lookup
+// costs a binary search over the sections and a pass over the entries of one section. The text
+// must outlive the index and stay unchanged, and hold fewer than 2^32 units.
 class IniIndex
 {
 public:
@@ -65,20 +68,35 @@ public:
                         std::size_t capacity) const;
 
 private:
+    // A stretch of the text: where it begins and how long it is.
+    struct Span
+    {
+        std::uint32_t begin = 0;
+        std::uint32_t length = 0;
+    };
     struct Entry
     {
-        std::u16string_view name;
-        std::u16string_view value; // quotes still on; empty for a line without "="
+        Span name;
+        Span value; // quotes still on; empty for a line without "="
     };
     struct Section
     {
-        std::u16string_view name;
-        std::vector<Entry> entries;
+        Span name;
+        std::uint32_t firstEntry = 0; // its entries are m_entries[firstEntry, endEntry)
+        std::uint32_t endEntry = 0;
     };
 
-    // Sections in the order of their first line; the first one, with the empty name, holds the
-    // entries before any section line.
+    std::u16string_view text(Span span) const { return m_text.substr(span.begin, span.length); }
+    Span spanOf(std::u16string_view part) const;
+
+    std::u16string_view m_text;
+    // Sections in the order of their lines; the first one, with the empty name, holds the entries
+    // before any section line.
     std::vector<Section> m_sections;
+    std::vector<Entry> m_entries;
+    // The sections' positions, ordered by name without regard to case and, for equal names, by
+    // position, so the first section of a name comes first.
+    std::vector<std::uint32_t> m_byName;
 };
 
 } // namespace platform

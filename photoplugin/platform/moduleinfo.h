@@ -9,6 +9,12 @@ namespace platform::native {
 // code units as a buffer of capacity units would cut it; empty when it cannot be obtained.
 std::u16string executablePath(std::size_t capacity);
 
+// Full path of the running process's executable file when it fits a buffer of capacity code
+// units with its terminating zero; empty when it does not fit or cannot be obtained, so that a
+// cut path never stands for a directory it does not name. Windows: GetModuleFileNameW, which
+// answers the whole capacity when it cut the path.
+std::u16string wholeExecutablePath(std::size_t capacity);
+
 // The system directory; empty when it cannot be obtained or needs more than capacity - 1 code
 // units (GetSystemDirectoryW leaves a buffer that is too small untouched).
 // Windows: GetSystemDirectoryW. Linux: the value of PHOTOPLUGIN_SYSTEM_DIR when set and not

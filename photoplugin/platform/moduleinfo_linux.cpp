@@ -57,15 +57,25 @@ std::string containingBinary(bool &isSharedLibrary)
     return path;
 }
 
-} // namespace
-
-std::u16string executablePath(std::size_t capacity)
+std::u16string fullExecutablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0)
         return {};
-    return cut(utf8ToUtf16(std::string_view(buffer, static_cast<std::size_t>(length))), capacity);
+    return utf8ToUtf16(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+} // namespace
+
+std::u16string executablePath(std::size_t capacity)
+{
+    return cut(fullExecutablePath(), capacity);
+}
+
+std::u16string wholeExecutablePath(std::size_t capacity)
+{
+    return whole(fullExecutablePath(), capacity);
 }
 
 std::u16string systemDirectory(std::size_t capacity)
@@ -76,9 +86,9 @@ std::u16string systemDirectory(std::size_t capacity)
     const std::string binary = containingBinary(isSharedLibrary);
     if (binary.empty())
         return {};
-    std::string directory = directoryOf(binary) + '/' +
-                            (isSharedLibrary ? PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR
-                                             : PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR);
+    std::string directory =
+        directoryOf(binary) + '/' +
+        (isSharedLibrary ? PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR : PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR);
     char resolved[PATH_MAX];
     if (realpath(directory.c_str(), resolved))
         directory = resolved;

@@ -19,6 +19,17 @@ std::u16string executablePath(std::size_t capacity)
     return reinterpret_cast<const char16_t *>(buffer.data());
 }
 
+std::u16string wholeExecutablePath(std::size_t capacity)
+{
+    if (capacity == 0)
+        return {};
+    std::vector<wchar_t> buffer(capacity, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(capacity));
+    if (length == 0 || length >= capacity)
+        return {};
+    return std::u16string(reinterpret_cast<const char16_t *>(buffer.data()), length);
+}
+
 std::u16string systemDirectory(std::size_t capacity)
 {
     if (capacity == 0)

@@ -6,6 +6,7 @@
 // stored in memory shared with the caller. The intermediate then exits at once and the caller
 // reaps it, so the real child is re-parented and never becomes the caller's zombie. The cost
 // does not grow with the caller's memory.
+#include "platform/process_linux.h"
 #include "platform/process.h"
 
 #include "platform/cmdline.h"
@@ -168,24 +169,34 @@ std::string absoluteProgram(const std::string &program)
 
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
-    if (commandLine.size() >= kMaxCommandLine)
+    // A line CreateProcessW refuses is refused here too; the splitter, like the Windows one,
+    // would end it at a NUL.
+    if (commandLine.size() >= kMaxCommandLine || commandLine.find(u'\0') != std::u16string::npos)
         return false;
-    const std::vector<std::u16string> arguments = splitWindowsCommandLine(commandLine);
+    std::vector<std::string> arguments;
+    for (const std::u16string &argument : splitWindowsCommandLine(commandLine))
+        arguments.push_back(utf16ToUtf8(argument));
+    return startProcessFromArguments(std::move(arguments), utf16ToUtf8(workingDirectory));
+}
+
+bool startProcessFromArguments(std::vector<std::string> arguments,
+                               const std::string &workingDirectory)
+{
     if (arguments.empty() || arguments.front().empty())
         return false;
+    // execve would end an argument at a NUL, so it would not arrive as given.
+    for (const std::string &argument : arguments) {
+        if (argument.find('\0') != std::string::npos)
+            return false;
+    }
 
     // Everything the children use is prepared here: they must not allocate.
-    std::vector<std::string> storage;
-    storage.reserve(arguments.size());
-    for (const std::u16string &argument : arguments)
-        storage.push_back(utf16ToUtf8(argument));
     std::vector<char *> argv;
-    for (std::string &argument : storage)
+    argv.reserve(arguments.size() + 1);
+    for (std::string &argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const std::string program = absoluteProgram(storage.front());
-    const std::string directory = utf16ToUtf8(workingDirectory);
-
+    const std::string program = absoluteProgram(arguments.front());
     const ChildStacks stacks;
     if (!stacks.isValid())
         return false;
@@ -194,7 +205,7 @@ bool startProcess(const std::u16string &commandLine, const std::u16string &worki
     context.program = program.c_str();
     context.argv = argv.data();
     context.envp = environ;
-    context.workingDirectory = directory.empty() ? nullptr : directory.c_str();
+    context.workingDirectory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
     context.childStack = stacks.childTop();
 
     // No signal handler may run in a child that shares our memory.

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace platform::native {
 
@@ -39,27 +41,31 @@ bool toPid(std::uint32_t processId, pid_t &pid)
     return true;
 }
 
-// The file name of the executable of /proc/PID, or its command name when that cannot be read.
-bool executableName(const char *pidText, std::string &name)
+// The file name of the executable of the process whose /proc entry is pidText, relative to the
+// open /proc directory proc, or its command name when the executable cannot be read. One
+// readlinkat for most processes, with the path in a buffer of its own, so listing many
+// processes costs little beyond the system's own work.
+bool executableName(int proc, const char *pidText, std::string &name)
 {
+    char path[32];
     char target[PATH_MAX];
-    const std::string base = std::string("/proc/") + pidText;
-    const ssize_t length = readlink((base + "/exe").c_str(), target, sizeof target - 1);
+    const int stem = std::snprintf(path, sizeof path, "%s/exe", pidText);
+    if (stem <= 0 || std::size_t(stem) >= sizeof path)
+        return false;
+    const ssize_t length = readlinkat(proc, path, target, sizeof target - 1);
     if (length > 0) {
-        std::string path(target, static_cast<std::size_t>(length));
-        const std::string deleted = " (deleted)";
-        if (path.size() > deleted.size() &&
-            path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-            path.resize(path.size() - deleted.size());
-        name = path.substr(path.rfind('/') + 1);
+        std::string_view link(target, static_cast<std::size_t>(length));
+        constexpr std::string_view deleted = " (deleted)";
+        if (link.size() > deleted.size() && link.substr(link.size() - deleted.size()) == deleted)
+            link.remove_suffix(deleted.size());
+        name.assign(link.substr(link.rfind('/') + 1));
         return true;
     }
-    std::string comm;
-    if (!procfs::readFileAt(AT_FDCWD, (base + "/comm").c_str(), comm) || comm.empty())
+    std::snprintf(path, sizeof path, "%s/comm", pidText);
+    if (!procfs::readFileAt(proc, path, name) || name.empty())
         return false;
-    if (comm.back() == '\n')
-        comm.pop_back();
-    name = comm;
+    if (name.back() == '\n')
+        name.pop_back();
     return true;
 }
 
@@ -109,25 +115,33 @@ Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
 
 Win32Error listProcesses(std::vector<ProcessEntry> &processes)
 {
-    DIR *proc = opendir("/proc");
-    if (!proc)
+    const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = proc < 0 ? nullptr : fdopendir(dup(proc));
+    if (!listing) {
+        if (proc >= 0)
+            close(proc);
         return kErrorAccessDenied;
+    }
     std::vector<ProcessEntry> found;
-    while (const dirent *entry = readdir(proc)) {
+    std::string exe;
+    while (const dirent *entry = readdir(listing)) {
         const char *name = entry->d_name;
         if (!*name || !std::all_of(name, name + std::char_traits<char>::length(name),
                                    [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const unsigned long pid = std::strtoul(name, nullptr, 10);
-        std::string exe;
-        if (pid == 0 || pid > UINT32_MAX || !executableName(name, exe))
+        if (pid == 0 || pid > UINT32_MAX || !executableName(proc, name, exe))
             continue; // gone meanwhile
         found.push_back({static_cast<std::uint32_t>(pid), utf8ToUtf16(exe)});
     }
-    closedir(proc);
-    std::sort(found.begin(), found.end(), [](const ProcessEntry &a, const ProcessEntry &b) {
+    closedir(listing);
+    close(proc);
+    // /proc lists processes by ascending id already; sort only should it not.
+    const auto byId = [](const ProcessEntry &a, const ProcessEntry &b) {
         return a.processId < b.processId;
-    });
+    };
+    if (!std::is_sorted(found.begin(), found.end(), byId))
+        std::sort(found.begin(), found.end(), byId);
     processes = std::move(found);
     return kErrorSuccess;
 }

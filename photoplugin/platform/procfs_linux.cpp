@@ -75,6 +75,10 @@ int openProcessDirectory(pid_t pid)
             errno = ESRCH;
         return -1;
     }
+    // The calling process's own id names a process; any other may be one of a process's
+    // threads, which /proc answers for as well.
+    if (pid == getpid())
+        return fd;
     std::string status;
     unsigned long group = 0;
     if (!readFileAt(fd, "status", status) || !statusField(status, "Tgid", 0, group) ||

@@ -10,7 +10,8 @@ namespace platform::regfile {
 
 namespace {
 
-using regtree::Key;
+using regtree::KeyId;
+using regtree::Tree;
 using regtree::Value;
 
 std::u16string decodeText(std::string_view bytes)
@@ -29,22 +30,30 @@ std::u16string decodeText(std::string_view bytes)
     return utf8ToUtf16(bytes);
 }
 
-std::vector<std::u16string_view> splitLines(std::u16string_view text)
+// The lines of a text one by one, each without its line feed and a carriage return before it.
+class Lines
 {
-    std::vector<std::u16string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(u'\n', start);
+public:
+    explicit Lines(std::u16string_view text) : m_text(text) {}
+
+    bool next(std::u16string_view &line)
+    {
+        if (m_start >= m_text.size())
+            return false;
+        std::size_t end = m_text.find(u'\n', m_start);
         if (end == std::u16string_view::npos)
-            end = text.size();
-        std::u16string_view line = text.substr(start, end - start);
+            end = m_text.size();
+        line = m_text.substr(m_start, end - m_start);
         if (!line.empty() && line.back() == u'\r')
             line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
+        m_start = end + 1;
+        return true;
     }
-    return lines;
-}
+
+private:
+    std::u16string_view m_text;
+    std::size_t m_start = 0;
+};
 
 bool isBlank(char16_t c)
 {
@@ -243,12 +252,12 @@ bool parseValueLine(std::u16string_view text, Format format, ValueLine &line)
     return parseData(trimRight(trimLeft(rest.substr(1))), format, line);
 }
 
-// Applies a key line: gives the key that the following values go to, or null.
-Key *applyKeyLine(std::u16string_view text, std::u16string_view rootName, Key &root)
+// Applies a key line: gives the key that the following values go to, or kNoKey.
+KeyId applyKeyLine(std::u16string_view text, std::u16string_view rootName, Tree &tree)
 {
     const std::size_t close = text.rfind(u']');
     if (close == std::u16string_view::npos)
-        return nullptr;
+        return regtree::kNoKey;
     std::u16string_view path = text.substr(1, close - 1);
     const bool remove = !path.empty() && path.front() == u'-';
     if (remove)
@@ -256,31 +265,32 @@ Key *applyKeyLine(std::u16string_view text, std::u16string_view rootName, Key &r
     std::vector<std::u16string> names;
     if (regtree::splitKeyPath(path, names) != kErrorSuccess || names.empty() ||
         !regtree::equalNames(names.front(), rootName) || names.size() - 1 > regtree::kMaxKeyDepth)
-        return nullptr;
-    Key *key = &root;
+        return regtree::kNoKey;
+    KeyId key = regtree::kRootKey;
     if (remove) {
         if (names.size() < 2)
-            return nullptr;
-        for (std::size_t i = 1; key && i + 1 < names.size(); ++i)
-            key = key->child(names[i]);
-        if (key)
-            key->removeChild(names.back());
-        return nullptr;
+            return regtree::kNoKey;
+        for (std::size_t i = 1; key != regtree::kNoKey && i + 1 < names.size(); ++i)
+            key = tree.child(key, names[i]);
+        if (key != regtree::kNoKey)
+            tree.removeChild(key, names.back());
+        return regtree::kNoKey;
     }
     for (std::size_t i = 1; i < names.size(); ++i)
-        key = &key->addChild(names[i]);
+        key = tree.addChild(key, names[i]);
     return key;
 }
 
 } // namespace
 
-bool parse(std::string_view bytes, std::u16string_view rootName, Key &root)
+bool parse(std::string_view bytes, std::u16string_view rootName, Tree &tree)
 {
     const std::u16string text = decodeText(bytes);
-    const std::vector<std::u16string_view> lines = splitLines(text);
-    if (lines.empty())
+    Lines lines(text);
+    std::u16string_view first;
+    if (!lines.next(first))
         return false;
-    const std::u16string_view header = trimRight(lines.front());
+    const std::u16string_view header = trimRight(first);
     Format format;
     if (header == u"Windows Registry Editor Version 5.00")
         format = Format::Version5;
@@ -289,30 +299,32 @@ bool parse(std::string_view bytes, std::u16string_view rootName, Key &root)
     else
         return false;
 
-    Key *current = nullptr;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::u16string_view line = trimLeft(lines[i]);
+    KeyId current = regtree::kNoKey;
+    std::u16string_view raw;
+    while (lines.next(raw)) {
+        const std::u16string_view line = trimLeft(raw);
         if (line.empty() || line.front() == u';')
             continue;
         if (line.front() == u'[') {
-            current = applyKeyLine(trimRight(line), rootName, root);
+            current = applyKeyLine(trimRight(line), rootName, tree);
             continue;
         }
         if (line.front() != u'"' && line.front() != u'@')
             continue;
         // Hex data goes on over the next lines while a line ends in a backslash.
         std::u16string joined(trimRight(line));
-        while (!joined.empty() && joined.back() == u'\\' && i + 1 < lines.size()) {
+        std::u16string_view more;
+        while (!joined.empty() && joined.back() == u'\\' && lines.next(more)) {
             joined.pop_back();
-            joined += trimRight(trimLeft(lines[++i]));
+            joined += trimRight(trimLeft(more));
         }
         ValueLine parsed;
-        if (!current || !parseValueLine(joined, format, parsed))
+        if (current == regtree::kNoKey || !parseValueLine(joined, format, parsed))
             continue;
         if (parsed.remove)
-            current->removeValue(parsed.value.name);
+            tree.removeValue(current, parsed.value.name);
         else
-            current->setValue(std::move(parsed.value));
+            tree.setValue(current, parsed.value.name, parsed.value.type, parsed.value.data);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/win32error.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,6 +63,10 @@ private:
 
 namespace native {
 
+// The largest .reg hive file the Linux backend reads: more than a whole exported user hive
+// needs, small enough that a file cannot exhaust a 32-bit host's memory.
+constexpr std::size_t kLargestHiveFile = 64 << 20;
+
 // Opens subKey (backslash-separated, empty for root itself) under root (a predefined root or an
 // open key) with the given access and view flags (RegOpenKeyExW, options 0). kKeyWow64_32Key
 // selects the 32-bit view, kKeyWow64_64Key the 64-bit one (it wins when both are given);
@@ -69,11 +74,16 @@ namespace native {
 // the view it was opened in. Sets key only on success; returns kErrorFileNotFound for a missing
 // key, kErrorInvalidHandle for a null or closed root, kErrorBadPathname for a leading backslash.
 // Linux: the keys come from the .reg hive files (see README); the file is read when a key is
-// opened under a predefined root, and keys opened from that key see the same reading. The
-// 32-bit view is what a 32-bit program sees under wine: wherever a key on the way has a subkey
-// Wow6432Node, the way goes through it (HKEY_LOCAL_MACHINE\Software always has one), except in
-// HKEY_LOCAL_MACHINE\Software\Classes, which both views share. Any access is granted: nothing
-// writes.
+// opened under a predefined root (parsed again only once it has changed), and keys opened from
+// that key see the same reading. Only a regular file is read, opened without waiting: a FIFO,
+// device, directory or socket is a missing file, an empty hive (with one debug line); a file of
+// more than kLargestHiveFile bytes fails the open with kErrorAccessDenied (with one debug line),
+// as an unreadable one does. The 32-bit view of HKEY_LOCAL_MACHINE is what a 32-bit program
+// sees: wherever a key on the way has a subkey Wow6432Node, the way goes through it
+// (HKEY_LOCAL_MACHINE\Software always has one), except in HKEY_LOCAL_MACHINE\Software\Classes,
+// which both views share. HKEY_CURRENT_USER is the same in both views, as on 64-bit Windows,
+// where HKEY_CURRENT_USER\Software is shared (wine redirects it too). Any access is granted:
+// nothing writes.
 Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, std::uint32_t access,
                            RegistryHandle &key);
 

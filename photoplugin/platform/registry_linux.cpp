@@ -1,20 +1,22 @@
 // The registry read from .reg hive files. HKEY_LOCAL_MACHINE is
 // photoplugin/HKEY_LOCAL_MACHINE.reg in the first directory of XDG_CONFIG_DIRS; a user's
 // HKEY_CURRENT_USER is photoplugin/HKEY_CURRENT_USER.reg in that user's configuration
-// directory. A hive is read when a key is opened under a predefined root; the keys opened from
-// it share that reading.
+// directory. A hive is parsed when a key is opened under a predefined root and kept while its file
+// stays unchanged; the keys opened from it share that reading.
 #include "platform/registry.h"
 
 #include "platform/handletable_linux.h"
 #include "platform/regfile.h"
+#include "platform/regularfile_linux.h"
 #include "platform/token_linux.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace platform::native {
@@ -27,8 +29,8 @@ constexpr const char *kHiveDirectory = "/photoplugin/";
 
 struct OpenKey : handletable::Object
 {
-    std::shared_ptr<const regtree::Key> hiveRoot;
-    const regtree::Key *key = nullptr;
+    std::shared_ptr<const regtree::Tree> hiveRoot;
+    regtree::KeyId key = regtree::kRootKey;
     regtree::Hive hive = regtree::Hive::LocalMachine;
     std::vector<std::u16string> path;
     regtree::View view = regtree::View::Bits32;
@@ -93,36 +95,90 @@ bool userConfigDirectory(uid_t uid, std::string &directory)
     return true;
 }
 
-// Reads a whole file; a missing file is empty.
-Win32Error readFile(const std::string &path, std::string &bytes)
+// A hive read before, kept as long as its file stays in the state it was read in.
+struct KeptHive
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? kErrorSuccess : kErrorAccessDenied;
-    char chunk[16384];
-    for (;;) {
-        const ssize_t count = read(fd, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            close(fd);
-            return kErrorAccessDenied;
-        }
-        if (count == 0)
-            break;
-        bytes.append(chunk, static_cast<std::size_t>(count));
-    }
-    close(fd);
-    return kErrorSuccess;
+    std::string path;
+    FileState state;
+    std::shared_ptr<const regtree::Tree> root;
+};
+
+// The hives read last, most recent first: opening keys of an unchanged file neither reads nor
+// parses it again. Keys opened from an older reading keep that reading alive.
+constexpr std::size_t kKeptHives = 4;
+
+struct KeptHives
+{
+    std::mutex lock;
+    std::vector<KeptHive> hives;
+};
+
+// Made on first use: the module's start-up reads hives before this file's own initialisers
+// may have run.
+KeptHives &keptHives()
+{
+    static KeptHives instance;
+    return instance;
 }
 
-Win32Error loadHive(const std::string &path, regtree::Hive hive,
-                    std::shared_ptr<const regtree::Key> &root)
+std::shared_ptr<const regtree::Tree> keptHive(std::vector<KeptHive> &hives, const std::string &path,
+                                              const FileState &state)
 {
+    for (auto kept = hives.begin(); kept != hives.end(); ++kept) {
+        if (kept->path == path && kept->state == state) {
+            std::rotate(hives.begin(), kept, kept + 1);
+            return hives.front().root;
+        }
+    }
+    return nullptr;
+}
+
+void keepHive(std::vector<KeptHive> &hives, const std::string &path, const FileState &state,
+              std::shared_ptr<const regtree::Tree> root)
+{
+    hives.erase(std::remove_if(hives.begin(), hives.end(),
+                               [&](const KeptHive &kept) { return kept.path == path; }),
+                hives.end());
+    if (hives.size() == kKeptHives)
+        hives.pop_back();
+    hives.insert(hives.begin(), {path, state, std::move(root)});
+}
+
+std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
+{
+    auto root = std::make_shared<regtree::Tree>();
+    if (hive == regtree::Hive::LocalMachine)
+        regtree::addMachineViewKeys(*root);
+    return root;
+}
+
+// The hive of the file at path: a missing file (or anything that is not a regular file) is an
+// empty hive.
+Win32Error loadHive(const std::string &path, regtree::Hive hive,
+                    std::shared_ptr<const regtree::Tree> &root)
+{
+    KeptHives &kept = keptHives();
+    const std::lock_guard<std::mutex> lock(kept.lock);
+    FileState now;
+    if (statFile(path, now)) {
+        if (auto found = keptHive(kept.hives, path, now)) {
+            root = std::move(found);
+            return kErrorSuccess;
+        }
+    }
     std::string bytes;
-    if (const Win32Error error = readFile(path, bytes))
-        return error;
-    auto parsed = std::make_shared<regtree::Key>();
+    FileState state;
+    switch (readRegularFile(path, kLargestHiveFile, bytes, state)) {
+    case FileStatus::Ok:
+        break;
+    case FileStatus::Missing:
+        root = emptyHive(hive);
+        return kErrorSuccess;
+    case FileStatus::TooLarge:
+    case FileStatus::Unreadable:
+        return kErrorAccessDenied;
+    }
+    auto parsed = std::make_shared<regtree::Tree>();
     if (!bytes.empty() &&
         !regfile::parse(bytes,
                         hive == regtree::Hive::LocalMachine ? u"HKEY_LOCAL_MACHINE"
@@ -132,10 +188,11 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive,
     if (hive == regtree::Hive::LocalMachine)
         regtree::addMachineViewKeys(*parsed);
     root = std::move(parsed);
+    keepHive(kept.hives, path, state, root);
     return kErrorSuccess;
 }
 
-Win32Error loadUserHive(uid_t uid, std::shared_ptr<const regtree::Key> &root)
+Win32Error loadUserHive(uid_t uid, std::shared_ptr<const regtree::Tree> &root)
 {
     std::string directory;
     if (!userConfigDirectory(uid, directory))
@@ -157,7 +214,7 @@ Win32Error resolve(RegistryHandle handle, OpenKey &key)
                 : loadUserHive(geteuid(), key.hiveRoot);
         if (error)
             return error;
-        key.key = key.hiveRoot.get();
+        key.key = regtree::kRootKey;
         key.view = regtree::View::Bits32; // as a 32-bit program sees the registry
         return kErrorSuccess;
     }
@@ -205,7 +262,7 @@ Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueNam
     OpenKey open;
     if (const Win32Error error = resolve(key, open))
         return error;
-    return regtree::readValue(open.key->value(valueName), data, size, type);
+    return regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
 }
 
 Win32Error closeRegistryKey(RegistryHandle key)
@@ -223,7 +280,7 @@ Win32Error openCurrentUserRegistry(std::uint32_t, RegistryHandle &key)
     opened->hive = regtree::Hive::CurrentUser;
     if (const Win32Error error = loadUserHive(registryUserOfThread(), opened->hiveRoot))
         return error;
-    opened->key = opened->hiveRoot.get();
+    opened->key = regtree::kRootKey;
     key = addKey(std::move(opened));
     return kErrorSuccess;
 }

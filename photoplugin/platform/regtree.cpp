@@ -60,84 +60,6 @@ bool equalNames(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-Key::~Key()
-{
-    // Tear deep trees down without recursion: move grandchildren up before each child dies.
-    std::vector<std::unique_ptr<Key>> pending;
-    for (auto &entry : m_children)
-        pending.push_back(std::move(entry.second));
-    m_children.clear();
-    while (!pending.empty()) {
-        std::unique_ptr<Key> key = std::move(pending.back());
-        pending.pop_back();
-        for (auto &entry : key->m_children)
-            pending.push_back(std::move(entry.second));
-        key->m_children.clear();
-    }
-}
-
-const Key *Key::child(std::u16string_view name) const
-{
-    const auto found = m_children.find(foldCase(name));
-    return found == m_children.end() ? nullptr : found->second.get();
-}
-
-Key *Key::child(std::u16string_view name)
-{
-    const auto found = m_children.find(foldCase(name));
-    return found == m_children.end() ? nullptr : found->second.get();
-}
-
-const Value *Key::value(std::u16string_view name) const
-{
-    const auto found = m_values.find(foldCase(name));
-    return found == m_values.end() ? nullptr : &found->second;
-}
-
-std::vector<const Key *> Key::children() const
-{
-    std::vector<const Key *> list;
-    list.reserve(m_children.size());
-    for (const auto &entry : m_children)
-        list.push_back(entry.second.get());
-    return list;
-}
-
-std::vector<const Value *> Key::values() const
-{
-    std::vector<const Value *> list;
-    list.reserve(m_values.size());
-    for (const auto &entry : m_values)
-        list.push_back(&entry.second);
-    return list;
-}
-
-Key &Key::addChild(std::u16string_view name)
-{
-    std::unique_ptr<Key> &slot = m_children[foldCase(name)];
-    if (!slot)
-        slot = std::make_unique<Key>(std::u16string(name));
-    return *slot;
-}
-
-bool Key::removeChild(std::u16string_view name)
-{
-    return m_children.erase(foldCase(name)) != 0;
-}
-
-void Key::setValue(Value value)
-{
-    const auto [slot, added] = m_values.try_emplace(foldCase(value.name));
-    if (!added)
-        value.name = slot->second.name;
-    slot->second = std::move(value);
-}
-
-bool Key::removeValue(std::u16string_view name)
-{
-    return m_values.erase(foldCase(name)) != 0;
-}
-
 Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &names)
 {
     if (!path.empty() && path.front() == u'\\')
@@ -159,47 +81,49 @@ Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &n
     return kErrorSuccess;
 }
 
-void addMachineViewKeys(Key &root)
+void addMachineViewKeys(Tree &tree)
 {
-    root.addChild(u"Software").addChild(kWow6432Node);
+    tree.addChild(tree.addChild(kRootKey, u"Software"), kWow6432Node);
 }
 
-Win32Error findKey(const Key &root, Hive hive, const std::vector<std::u16string> &base,
-                   std::u16string_view subKey, View view, const Key *&found,
+Win32Error findKey(const Tree &tree, Hive hive, const std::vector<std::u16string> &base,
+                   std::u16string_view subKey, View view, KeyId &found,
                    std::vector<std::u16string> &path)
 {
     std::vector<std::u16string> names;
     if (const Win32Error error = splitKeyPath(subKey, names))
         return error;
-    const Key *key = &root;
+    KeyId key = kRootKey;
     std::vector<std::u16string> spelt;
     for (const std::u16string &name : base) {
-        key = key->child(name);
-        if (!key)
+        key = tree.child(key, name);
+        if (key == kNoKey)
             return kErrorFileNotFound;
-        spelt.push_back(key->name());
+        spelt.push_back(tree.name(key));
     }
-    // In the 32-bit view: goes on through the key's Wow6432Node where it has one, unless the
-    // next name is Wow6432Node or the way lies in HKEY_LOCAL_MACHINE\Software\Classes.
+    // In the 32-bit view of HKEY_LOCAL_MACHINE: goes on through the key's Wow6432Node where it
+    // has one, unless the next name is Wow6432Node or the way lies in Software\Classes.
+    // HKEY_CURRENT_USER\Software is shared by both views.
     const auto enterWow6432Node = [&](const std::u16string *next) {
-        if (view != View::Bits32 || (next && equalNames(*next, kWow6432Node)))
+        if (view != View::Bits32 || hive != Hive::LocalMachine ||
+            (next && equalNames(*next, kWow6432Node)))
             return;
-        if (hive == Hive::LocalMachine && !spelt.empty() && equalNames(spelt[0], u"Software")) {
+        if (!spelt.empty() && equalNames(spelt[0], u"Software")) {
             const std::u16string *second = spelt.size() > 1 ? &spelt[1] : next;
             if (second && equalNames(*second, u"Classes"))
                 return;
         }
-        if (const Key *wow = key->child(kWow6432Node)) {
+        if (const KeyId wow = tree.child(key, kWow6432Node); wow != kNoKey) {
             key = wow;
-            spelt.push_back(wow->name());
+            spelt.push_back(tree.name(wow));
         }
     };
     for (const std::u16string &name : names) {
         enterWow6432Node(&name);
-        key = key->child(name);
-        if (!key)
+        key = tree.child(key, name);
+        if (key == kNoKey)
             return kErrorFileNotFound;
-        spelt.push_back(key->name());
+        spelt.push_back(tree.name(key));
     }
     if (spelt.empty() || !equalNames(spelt.back(), kWow6432Node))
         enterWow6432Node(nullptr);
@@ -208,7 +132,8 @@ Win32Error findKey(const Key &root, Hive hive, const std::vector<std::u16string>
     return kErrorSuccess;
 }
 
-Win32Error readValue(const Value *value, void *data, std::uint32_t &size, std::uint32_t &type)
+Win32Error readValue(const std::optional<Value> &value, void *data, std::uint32_t &size,
+                     std::uint32_t &type)
 {
     if (!value)
         return kErrorFileNotFound;

@@ -8,8 +8,8 @@
 #include "platform/win32error.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,38 +36,46 @@ struct Value
     std::vector<std::uint8_t> data;
 };
 
-// A key: its name as first spelt, its values and its subkeys, each unique without regard to case.
-class Key
+// A key of a Tree, by number; the root is kRootKey.
+using KeyId = std::uint32_t;
+constexpr KeyId kRootKey = 0;
+constexpr KeyId kNoKey = 0xFFFFFFFF;
+
+// A tree of keys, each with its name as first spelt, its values and its subkeys, each unique
+// without regard to case. Kept compact, for hives of many megabytes: a key costs 24 bytes, a
+// value 32, and names and data are kept once in pools; lookups go through hash tables, so
+// building a tree costs time linear in its size. Keys and values removed keep their space.
+class Tree
 {
 public:
-    explicit Key(std::u16string name = {}) : m_name(std::move(name)) {}
-    ~Key();
-    Key(const Key &) = delete;
-    Key &operator=(const Key &) = delete;
+    Tree();
+    ~Tree();
+    Tree(const Tree &) = delete;
+    Tree &operator=(const Tree &) = delete;
 
-    const std::u16string &name() const { return m_name; }
-    // The subkey with that name, or null.
-    const Key *child(std::u16string_view name) const;
-    Key *child(std::u16string_view name);
-    // The value with that name (empty: the default value), or null.
-    const Value *value(std::u16string_view name) const;
-    // The subkeys and the values, each in the order of their folded names.
-    std::vector<const Key *> children() const;
-    std::vector<const Value *> values() const;
+    std::u16string name(KeyId key) const;
+    // The subkey of key with that name, or kNoKey.
+    KeyId child(KeyId key, std::u16string_view name) const;
+    // The value of key with that name (empty: the default value), or nothing.
+    std::optional<Value> value(KeyId key, std::u16string_view name) const;
+    // The subkeys and the values of key, each in the order of their folded names.
+    std::vector<KeyId> children(KeyId key) const;
+    std::vector<Value> values(KeyId key) const;
 
-    // The subkey with that name, added (with that spelling) when missing.
-    Key &addChild(std::u16string_view name);
+    // The subkey of key with that name, added (with that spelling) when missing.
+    KeyId addChild(KeyId key, std::u16string_view name);
     // Removes the subkey with that name and everything under it; false when there is none.
-    bool removeChild(std::u16string_view name);
-    // Stores value, replacing one of the same name (keeping the first spelling of the name).
-    void setValue(Value value);
-    // Removes the value with that name; false when there is none.
-    bool removeValue(std::u16string_view name);
+    bool removeChild(KeyId key, std::u16string_view name);
+    // Stores a value of key, replacing one of the same name (keeping the first spelling of the
+    // name).
+    void setValue(KeyId key, std::u16string_view name, std::uint32_t type,
+                  const std::vector<std::uint8_t> &data);
+    // Removes the value of key with that name; false when there is none.
+    bool removeValue(KeyId key, std::u16string_view name);
 
 private:
-    std::u16string m_name;
-    std::map<std::u16string, std::unique_ptr<Key>> m_children; // by folded name
-    std::map<std::u16string, Value> m_values;                  // by folded name
+    struct Storage;
+    std::unique_ptr<Storage> m_storage;
 };
 
 // Which registry a tree holds: the view rules differ.
@@ -91,23 +99,25 @@ Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &n
 
 // Adds what every HKEY_LOCAL_MACHINE of 64-bit Windows has for its views, when missing: the
 // keys Software and Software\Wow6432Node.
-void addMachineViewKeys(Key &root);
+void addMachineViewKeys(Tree &tree);
 
 // Finds the key at base + subKey, where base names the starting key from the hive's root as
-// stored (the path a previous findKey gave). The 64-bit view follows the names as they are. In
-// the 32-bit view, wherever a key on the way (the starting key, each key reached and the last)
-// has a subkey Wow6432Node, the way goes on through that subkey instead, unless the next name
-// is Wow6432Node itself; in HKEY_LOCAL_MACHINE, Software\Classes and what lies below it are
-// taken as they are (both views share them). On success sets found to the key and path to its
+// stored (the path a previous findKey gave). The 64-bit view, and both views of
+// HKEY_CURRENT_USER, follow the names as they are. In the 32-bit view of HKEY_LOCAL_MACHINE,
+// wherever a key on the way (the starting key, each key reached and the last) has a subkey
+// Wow6432Node, the way goes on through that subkey instead, unless the next name is Wow6432Node
+// itself; Software\Classes and what lies below it are taken as they are (both views share
+// them). On success sets found to the key and path to its
 // names from the hive's root, spelt as stored. Errors as splitKeyPath, and kErrorFileNotFound
 // for a missing key.
-Win32Error findKey(const Key &root, Hive hive, const std::vector<std::u16string> &base,
-                   std::u16string_view subKey, View view, const Key *&found,
+Win32Error findKey(const Tree &tree, Hive hive, const std::vector<std::u16string> &base,
+                   std::u16string_view subKey, View view, KeyId &found,
                    std::vector<std::u16string> &path);
 
 // Reads value into data (size bytes) as RegQueryValueExW does: see platform/registry.h for the
-// contract (kErrorMoreData, the NUL after a string stored without one). value null is
+// contract (kErrorMoreData, the NUL after a string stored without one). No value is
 // kErrorFileNotFound.
-Win32Error readValue(const Value *value, void *data, std::uint32_t &size, std::uint32_t &type);
+Win32Error readValue(const std::optional<Value> &value, void *data, std::uint32_t &size,
+                     std::uint32_t &type);
 
 } // namespace platform::regtree

@@ -1,24 +1,40 @@
+#include "platform/systemclock_win.h"
 #include "platform/systemclock.h"
 
-#include <windows.h>
+#include <limits>
 
 namespace platform::native {
 
-bool setSystemClock(std::int64_t msecsSinceEpoch)
+namespace {
+
+// FILETIME counts 100 ns units from 1601-01-01 UTC, up to the largest signed 64-bit count.
+constexpr std::int64_t kEpochDifferenceMsecs = 11644473600000LL;
+constexpr std::int64_t kTicksPerMsec = 10000;
+constexpr std::int64_t kLatestMsecs =
+    std::numeric_limits<std::int64_t>::max() / kTicksPerMsec - kEpochDifferenceMsecs;
+
+} // namespace
+
+std::optional<SYSTEMTIME> systemTimeFor(std::int64_t msecsSinceEpoch)
 {
-    // FILETIME counts 100 ns units from 1601-01-01 UTC.
-    constexpr std::int64_t kEpochDifferenceMsecs = 11644473600000LL;
-    if (msecsSinceEpoch < -kEpochDifferenceMsecs)
-        return false;
-    const std::uint64_t ticks =
-        static_cast<std::uint64_t>(msecsSinceEpoch + kEpochDifferenceMsecs) * 10000u;
+    // Checked before any arithmetic, so nothing overflows or wraps.
+    if (msecsSinceEpoch < -kEpochDifferenceMsecs || msecsSinceEpoch > kLatestMsecs)
+        return std::nullopt;
+    const auto ticks =
+        static_cast<std::uint64_t>((msecsSinceEpoch + kEpochDifferenceMsecs) * kTicksPerMsec);
     FILETIME fileTime;
     fileTime.dwLowDateTime = static_cast<DWORD>(ticks);
     fileTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
     SYSTEMTIME systemTime;
     if (!FileTimeToSystemTime(&fileTime, &systemTime))
-        return false;
-    return SetSystemTime(&systemTime) != 0;
+        return std::nullopt;
+    return systemTime;
+}
+
+bool setSystemClock(std::int64_t msecsSinceEpoch)
+{
+    const std::optional<SYSTEMTIME> systemTime = systemTimeFor(msecsSinceEpoch);
+    return systemTime && SetSystemTime(&*systemTime) != 0;
 }
 
 } // namespace platform::native

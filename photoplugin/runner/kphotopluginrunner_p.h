@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/handoff.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -23,6 +25,11 @@ public:
 private:
     KPhotoPluginRunner *const m_runner;
 };
+
+// The hand-off request for the host's parameter map: "appId", "src", "file", "action" and
+// "photo_token" as text (empty when absent or without a text form), the files of a "cadedit"
+// request filtered to its CAD drawings.
+HandOffRequest handOffRequestFromMap(const QVariantMap &params);
 
 // Keeps only the CAD drawings (file suffix "dwg" or "dxf" in any letter case) of a text of
 // paths separated by "|", in their order and unchanged; empty when none is left.

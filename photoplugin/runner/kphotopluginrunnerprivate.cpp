@@ -1,7 +1,5 @@
 #include "runner/kphotopluginrunner_p.h"
 
-#include "entry/handoff.h"
-
 #include <QFileInfo>
 #include <QStringList>
 
@@ -9,6 +7,11 @@ KPhotoPluginRunnerPrivate::KPhotoPluginRunnerPrivate(KPhotoPluginRunner *runner)
 {}
 
 bool KPhotoPluginRunnerPrivate::runHandOff(const QVariantMap &params)
+{
+    return startHandOff(handOffRequestFromMap(params));
+}
+
+HandOffRequest handOffRequestFromMap(const QVariantMap &params)
 {
     HandOffRequest request;
     request.src = params.value(QStringLiteral("src")).toString();
@@ -18,7 +21,7 @@ bool KPhotoPluginRunnerPrivate::runHandOff(const QVariantMap &params)
     request.photoToken = params.value(QStringLiteral("photo_token")).toString();
     if (request.appId == QLatin1String("cadedit"))
         request.file = filterCadFiles(request.file);
-    return startHandOff(request);
+    return request;
 }
 
 QString filterCadFiles(const QString &files)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "photoplugin_export.h"
-#include "skin/kskinmetatypes.h"
 #include "skin/kskinoption.h"
 
 #include <QColor>

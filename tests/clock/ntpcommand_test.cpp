@@ -32,8 +32,10 @@ struct ToolRun
     qint64 msecs = 0; // how long it ran
 };
 
-// Runs the tool with the arguments, TZ set to zone unless zone is null.
-ToolRun runTool(const QStringList &arguments, const char *zone = nullptr)
+// Runs the tool with the arguments, TZ set to zone unless zone is null; through program (given
+// the tool's path and the arguments after its own) when that is not empty.
+ToolRun runTool(const QStringList &arguments, const char *zone = nullptr,
+                const QStringList &program = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -42,7 +44,10 @@ ToolRun runTool(const QStringList &arguments, const char *zone = nullptr)
     process.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    process.start(TOOL_PATH, arguments);
+    if (program.isEmpty())
+        process.start(TOOL_PATH, arguments);
+    else
+        process.start(program.first(), program.mid(1) + QStringList{TOOL_PATH} + arguments);
     ToolRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -358,6 +363,36 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"IntervalZero", {"127.0.0.1", "--interval", "0"}},
                     UsageCase{"UnknownOption", {"127.0.0.1", "--wait"}}),
     [](const testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+
+// A name server that never answers, for this process's mount namespace only: the tool reads a
+// resolv.conf bound over the system's, naming a silent socket on a loopback address.
+TEST(NtpCommandUnresolvedName, SaysSoAfterTheResendsWithoutWaitingForTheResolver)
+{
+    ensureApplication();
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (geteuid() != 0 || unshare.isEmpty())
+        GTEST_SKIP() << "needs root and unshare for a mount namespace of its own";
+    QUdpSocket silentServer;
+    if (!silentServer.bind(QHostAddress("127.0.0.77"), 53))
+        GTEST_SKIP() << "cannot bind 127.0.0.77:53";
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    QFile resolvConf(directory.filePath("resolv.conf"));
+    ASSERT_TRUE(resolvConf.open(QIODevice::WriteOnly));
+    resolvConf.write("nameserver 127.0.0.77\noptions timeout:5 attempts:2\n");
+    resolvConf.close();
+
+    const ToolRun run =
+        runTool({"ntp", "ntp.example.org", "--retries", "1", "--interval", "200"}, nullptr,
+                {unshare, "-m", "sh", "-c", R"(mount --bind "$0" /etc/resolv.conf && exec "$@")",
+                 resolvConf.fileName()});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err, "photoplugin-tool: ntp: ntp.example.org:123: the host name did not "
+                       "resolve within 1 resends, 200 ms apart\n");
+    EXPECT_LT(run.msecs, 3000) << "waited for the resolver's own time-out";
+    EXPECT_TRUE(silentServer.hasPendingDatagrams()) << "the resolver never asked the server";
+}
 
 TEST(NtpCommandHelp, ToolHelpListsTheCommand)
 {

@@ -1,5 +1,6 @@
-// The hand-off's texts: payload and its encoding, source tag, the seven launcher entries and the
-// launcher command line, which the Windows rules split back into exactly those entries.
+// The hand-off's texts: payload and its encoding, source tag, the seven launcher entries, the
+// launcher command line, which the Windows rules split back into exactly those entries, and the
+// requests refused because they would not arrive as given.
 #include "handoffcases.h"
 
 #include "support/qtprinting.h"
@@ -159,5 +160,58 @@ TEST(HandOff, HostileValuesStayTheirOwnArguments)
         }
     }
 }
+
+struct RefusalCase
+{
+    const char *name;
+    HandOffRequest request;
+    QString installRoot;
+    QString refusal; // empty: handed over
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"typical request", typicalRequest(), kRoot, {}},
+    {"empty request", {}, kRoot, {}},
+    {"quotes outside the file text", {R"(a"b)", R"(c"d)", "f", R"(e"f)", R"(g"h)"}, kRoot, {}},
+    {"no installation root", typicalRequest(), {}, "hand-off refused: no installation root"},
+    {"NUL in the application id",
+     {"photo" + kNul + "2pdf", "menu", "a.jpg", {}, {}},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the source",
+     {"photo2pdf", "me" + kNul + "nu", "a.jpg", {}, {}},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the file text",
+     {"photo2pdf", "menu", "a" + kNul + ".jpg", {}, {}},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the action",
+     {"photo2pdf", "menu", "a.jpg", kNul, {}},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the token",
+     {"photo2pdf", "menu", "a.jpg", {}, "t" + kNul},
+     kRoot,
+     "hand-off refused: a text holds a NUL character"},
+    {"NUL in the installation root", typicalRequest(), kRoot + kNul + "x",
+     "hand-off refused: a text holds a NUL character"},
+    {"quote in the file text",
+     {"photo2pdf", "menu", R"(C:\a" /action=del "b)", {}, {}},
+     kRoot,
+     "hand-off refused: the file text holds a double quote"},
+};
+
+class RefusalTest : public testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(RefusalTest, RefusesOnlyWhatWouldNotArriveAsGiven)
+{
+    EXPECT_EQ(handOffRefusal(GetParam().request, GetParam().installRoot), GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RefusalTest, testing::ValuesIn(kRefusalCases),
+                         testsupport::CaseName());
 
 } // namespace

@@ -11,9 +11,13 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using testsupport::RecordingCalls;
 using testsupport::TemporaryHome;
@@ -21,6 +25,17 @@ using testsupport::TemporaryHome;
 namespace {
 
 PHOTOPLUGIN_TEMPORARY_HOME();
+
+// The result of a start, then the platform calls made, then the debug texts written.
+QStringList outcome(bool started, const RecordingCalls &fake)
+{
+    QStringList answer{started ? "started" : "failed"};
+    for (const std::string &event : fake.events)
+        answer << QString::fromStdString(event);
+    for (const std::u16string &text : fake.debugTexts)
+        answer << toQString(text);
+    return answer;
+}
 
 // Starting the launcher, each case in a child process so the install-root cache starts empty.
 class StartTest : public testing::TestWithParam<const char *>
@@ -88,10 +103,35 @@ TEST_P(StartTest, ThroughTheRealStartDeliversEachValueAsOneArgument)
     EXPECT_EQ(record.workingDirectory, result[1]);
 }
 
+TEST_P(StartTest, RefusedRequestStartsNothingOnEitherWay)
+{
+    const HandOffRequest requests[] = {
+        {"photo" + kNul + "2pdf", "menu", kTypicalFile, {}, {}},
+        {"photo2pdf", "menu" + kNul, kTypicalFile, {}, {}},
+        {"photo2pdf", "menu", R"(C:\a" /action=del "b)", {}, {}},
+    };
+    for (const HandOffRequest &request : requests) {
+        const QStringList result = testsupport::runInChild([&] {
+            RecordingCalls fake;
+            fake.startResult = false; // a fallback would follow a first way
+            platform::ScopedCalls scoped(fake);
+            return outcome(startHandOff(request), fake);
+        });
+        EXPECT_EQ(result, (QStringList{"failed", "debug",
+                                       handOffRefusal(request, QStringLiteral("root"))}));
+    }
+}
+
 TEST_P(StartTest, FallbackRunsOnceTheFirstWayFails)
 {
     const HandOffRequest request{"pdf view", R"(a "b)", "x", {}, {}};
     const QStringList result = testsupport::runInChild([&] {
+        // The host holds a file and a pipe open, neither closed on exec.
+        const QByteArray held = QFile::encodeName(TemporaryHome::current().path("held"));
+        const int file = open(held.constData(), O_CREAT | O_RDWR, 0600);
+        int pipeEnds[2] = {-1, -1};
+        if (file < 0 || pipe(pipeEnds) != 0)
+            return QStringList{"cannot open"};
         RecordingCalls fake;
         fake.startResult = false;
         platform::ScopedCalls scoped(fake);
@@ -115,6 +155,7 @@ TEST_P(StartTest, FallbackRunsOnceTheFirstWayFails)
     EXPECT_EQ(record.arguments, launcherArguments(request, false));
     EXPECT_EQ(record.arguments[4], "/app_id=pdf view");
     EXPECT_EQ(record.workingDirectory, result[1]);
+    EXPECT_EQ(record.descriptors, QList<int>{});
 }
 
 // A launcher line over the limit of a process's command line is refused by the first way, and
@@ -137,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Dem
 
 TEST(HandOff, InsideThePhotoApplicationTheSourceTagIsMarked)
 {
+    TemporaryHome::setInstallRoot(QSettings::UserScope, kRoot);
     const QStringList result = testsupport::runInChild([] {
         RecordingCalls fake;
         fake.executable = u"/opt/suite/juxphoto+.exe";
@@ -146,6 +188,19 @@ TEST(HandOff, InsideThePhotoApplicationTheSourceTagIsMarked)
     });
     ASSERT_EQ(result.size(), 8);
     EXPECT_EQ(result[6], "/src=D_photo_menu");
+}
+
+TEST(HandOff, WithoutAnInstallRootNothingStarts)
+{
+    TemporaryHome::setInstallRoot(QSettings::UserScope, QVariant());
+    TemporaryHome::setInstallRoot(QSettings::SystemScope, QVariant());
+    const QStringList result = testsupport::runInChild([] {
+        RecordingCalls fake;
+        fake.startResult = false;
+        platform::ScopedCalls scoped(fake);
+        return outcome(startHandOff(typicalRequest()), fake);
+    });
+    EXPECT_EQ(result, (QStringList{"failed", "debug", "hand-off refused: no installation root"}));
 }
 
 TEST(HandOff, FailsWhenNeitherWayStartsTheLauncher)

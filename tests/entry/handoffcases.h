@@ -1,7 +1,7 @@
 #pragma once
 
 // What the hand-off tests share: the typical request and its encoded payload, the four fixed
-// launcher entries, and the Windows rules' split of a command line.
+// launcher entries, an installation root, a NUL, and the Windows rules' split of a command line.
 
 #include "entry/handoff.h"
 #include "entry/widetext.h"
@@ -14,6 +14,9 @@ inline const QString kTypicalFile = QStringLiteral(R"(C:\My Pictures\a.jpg)");
 inline const QString kTypicalPayload = QStringLiteral("Ii9maWxlPUM6XE15IFBpY3R1cmVzXGEuanBnIg==");
 inline const QStringList kFixedEntries = {"Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
                                           "/run_app"};
+
+inline const QString kRoot = QStringLiteral("C:/Suite/office6");
+inline const QString kNul(QChar(u'\0'));
 
 inline HandOffRequest typicalRequest()
 {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testsupport::RecordingCalls;
 using testsupport::runInChild;
 using testsupport::TemporaryHome;
@@ -91,6 +94,33 @@ TEST_F(SuitePathsTest, EmptySettingIsReadAgainAndAFoundOneIsKept)
         return seen;
     });
     EXPECT_EQ(answers, (QStringList{"", "", first, first, m_home + "/first/vrnlaunch.exe"}));
+}
+
+// A settings file that is not a regular file (here a FIFO, on which Qt's reader would wait for
+// ever, and a directory) makes its scope's settings read as missing.
+TEST_F(SuitePathsTest, SettingsFileThatIsNoRegularFileReadsAsMissing)
+{
+    setInstallRoot(QSettings::SystemScope, m_home + "/system/office6");
+    const QString userFile = TemporaryHome::current().path("config/torvanel/Office.conf");
+    const QString systemFile = TemporaryHome::current().path("system-config/torvanel/Office.conf");
+    const auto installRootInChild = [] {
+        return runInChild([] {
+            alarm(20); // a child that waits on the FIFO ends and fails the test
+            RecordingCalls fake;
+            platform::ScopedCalls scoped(fake);
+            return QStringList{installRootSetting(), QString::number(fake.debugTexts.size())};
+        });
+    };
+    QFile::remove(userFile);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userFile).path()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(userFile).constData(), 0600), 0);
+    EXPECT_EQ(installRootInChild(), (QStringList{m_home + "/system/office6", "1"}));
+    ASSERT_TRUE(QFile::remove(userFile));
+
+    QFile::remove(systemFile);
+    ASSERT_TRUE(QDir().mkpath(systemFile));
+    EXPECT_EQ(installRootInChild(), (QStringList{"", "2"}));
+    ASSERT_TRUE(QDir().rmdir(systemFile));
 }
 
 TEST_F(SuitePathsTest, SystemDirectoryComesFromThePlatform)

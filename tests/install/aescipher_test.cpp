@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 struct ExampleVector
@@ -93,6 +95,57 @@ TEST(KAesCipherTest, ScheduleHoldsEncryptionThenDecryptionKeys)
         for (std::size_t i = 2 + 2 * c.words; i < schedule.size(); ++i)
             EXPECT_EQ(schedule[i], 0u) << "word " << i;
     }
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+#define TEST_NOINLINE __attribute__((noinline))
+#else
+#define TEST_NOINLINE
+#endif
+
+const std::vector<std::uint8_t> &stackProbeKey()
+{
+    static const std::vector<std::uint8_t> key =
+        fromHex("5be1c7a30d9e42f6817c3b0a64d2e95f1c8a7e3d02b946f5a9d8c1e7306b4f2a");
+    return key;
+}
+
+// Both ways through a context of their own, in a frame that is gone when this returns.
+TEST_NOINLINE void cryptInOwnFrame()
+{
+    KAesCipher cipher;
+    setKey(cipher, stackProbeKey());
+    std::uint8_t block[16] = {};
+    cipher.cryptBlocks(KAesCipher::Encrypt, block, block, sizeof block);
+    cipher.cryptBlocks(KAesCipher::Decrypt, block, block, sizeof block);
+}
+
+// Whether the stack below the caller still holds the start of a key schedule for the key: the
+// block size, the word count and the key's first words, as the schedule keeps them.
+TEST_NOINLINE bool stackHoldsKeySchedule()
+{
+    const std::vector<std::uint8_t> &key = stackProbeKey();
+    std::uint32_t words[4] = {16, 60};
+    for (int i = 0; i < 2; ++i)
+        words[2 + i] = std::uint32_t(key[4 * i]) << 24 | std::uint32_t(key[4 * i + 1]) << 16 |
+                       std::uint32_t(key[4 * i + 2]) << 8 | key[4 * i + 3];
+    unsigned char pattern[sizeof words];
+    std::memcpy(pattern, words, sizeof words);
+    volatile unsigned char area[64 * 1024];
+    for (std::size_t at = 0; at + sizeof pattern <= sizeof area; at += 4) {
+        std::size_t same = 0;
+        while (same < sizeof pattern && area[at + same] == pattern[same])
+            ++same;
+        if (same == sizeof pattern)
+            return true;
+    }
+    return false;
+}
+
+TEST(KAesCipherTest, LeavesNoKeyScheduleOnTheStack)
+{
+    cryptInOwnFrame();
+    EXPECT_FALSE(stackHoldsKeySchedule());
 }
 
 TEST(KAesCipherTest, WithoutAKeyDoesNothing)

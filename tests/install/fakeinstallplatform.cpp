@@ -143,13 +143,13 @@ const FakeInstallPlatform::OpenKey *FakeInstallPlatform::findKey(RegistryHandle 
     return found == m_keys.end() ? nullptr : &found->second;
 }
 
-std::u16string FakeInstallPlatform::executablePath(std::size_t capacity)
+std::u16string FakeInstallPlatform::wholeExecutablePath(std::size_t capacity)
 {
     events.push_back("exe");
     EXPECT_EQ(capacity, kMaxPath);
-    if (!executable)
+    if (!executable || executable->size() >= capacity)
         return {};
-    return executable->substr(0, capacity - 1);
+    return *executable;
 }
 
 bool FakeInstallPlatform::fileExists(const std::u16string &path)

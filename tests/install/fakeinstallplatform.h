@@ -67,7 +67,7 @@ public:
     // Descriptions of the handles and keys still open (the kept registry root among them).
     std::vector<std::string> openObjects() const;
 
-    std::u16string executablePath(std::size_t capacity) override;
+    std::u16string wholeExecutablePath(std::size_t capacity) override;
     bool fileExists(const std::u16string &path) override;
     std::u16string readProfileString(const std::u16string &section, const std::u16string &key,
                                      std::size_t capacity, const std::u16string &path) override;

@@ -5,6 +5,7 @@
 
 #include "install/kfileversioninfo.h"
 #include "platform/calls.h"
+#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,11 @@ TEST_F(KFileVersionInfoFilesTest, OneTranslation)
         EXPECT_EQ(text(file, u"companyname"), u"Example Company");
         EXPECT_EQ(text(file, u"Empty"), u"");
         EXPECT_EQ(text(file, u"Missing"), u"(nothing)");
+        // Blocks and binary values are not text: the root's fixed information, the tables, the
+        // translation entries (the question "/" of the configuration reader asks for "\\").
+        for (const char16_t *path : {u"\\", u"\\\\", u"", u"\\StringFileInfo", u"\\VarFileInfo",
+                                     u"\\VarFileInfo\\Translation"})
+            EXPECT_EQ(text(file, path), u"(nothing)") << platform::utf16ToUtf8(path);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "install/kfileversioninfo.h"
 
 #include "platform/calls.h"
+#include "platform/utf.h"
+#include "platform/versionlib/versioninfo.h"
+#include "versiontreebuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,8 @@
 
 namespace {
 
-// What the replaced version functions answer and what they were asked.
+// What the replaced version functions answer and what they were asked. The queries are answered
+// from the block as the system's function answers them, unless an answer is given.
 struct VersionScript
 {
     std::uint32_t size = 0;
@@ -57,8 +61,17 @@ std::int32_t PHOTOPLUGIN_SYSTEM_API scriptedQuery(const void *block, const char1
     g_script->queries.push_back(subBlock);
     const auto answer = g_script->answers.find(subBlock);
     if (answer == g_script->answers.end()) {
-        *length = 0;
-        return 0;
+        // A block cut by a small size may claim more than it holds.
+        if (g_script->size < 6 ||
+            g_script->size < std::uint32_t(g_script->block[0] | g_script->block[1] << 8)) {
+            *length = 0;
+            return 0;
+        }
+        const void *found = nullptr;
+        const bool ok = platform::versionlib::queryVersionValue(block, subBlock, &found, length);
+        if (ok)
+            *value = const_cast<void *>(found);
+        return ok;
     }
     *value = const_cast<char *>(static_cast<const char *>(block)) + answer->second.offset;
     *length = answer->second.length;
@@ -99,18 +112,21 @@ void installScriptedLibrary()
     (void)scope;
 }
 
-// Little-endian UTF-16 bytes of text, without a NUL.
-std::vector<unsigned char> utf16(const std::u16string &text)
-{
-    std::vector<unsigned char> bytes;
-    for (const char16_t unit : text) {
-        bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
-        bytes.push_back(static_cast<unsigned char>(unit >> 8));
-    }
-    return bytes;
-}
-
 const std::u16string kTranslation = u"\\VarFileInfo\\Translation";
+
+// A version tree with one translation (language 0x0C0A, code page 0x04E4) whose table holds the
+// given values, and a second table of another translation.
+std::vector<unsigned char> treeWith(std::vector<TreeNode> values,
+                                    std::vector<unsigned char> translation = {0x0A, 0x0C, 0xE4,
+                                                                              0x04})
+{
+    TreeNode root = binaryNode(u"VS_VERSION_INFO", std::vector<unsigned char>(52, 0xFE));
+    root.children = {
+        blockNode(u"StringFileInfo", {blockNode(u"0C0A04E4", std::move(values)),
+                                      blockNode(u"040904B0", {textNode(u"Other", u"other")})}),
+        blockNode(u"VarFileInfo", {binaryNode(u"Translation", std::move(translation))})};
+    return buildTree(root);
+}
 
 class KFileVersionInfoTest : public testing::Test
 {
@@ -119,17 +135,17 @@ protected:
     {
         installScriptedLibrary();
         g_script = &m_script;
-        // A block of 64 bytes: a translation at 0 (language 0x0C0A, code page 0x04E4), texts
-        // from 8 on.
-        m_script.size = 64;
         m_script.handle = 42;
-        m_script.block = {0x0A, 0x0C, 0xE4, 0x04, 0, 0, 0, 0};
-        const std::vector<unsigned char> texts = utf16(std::u16string(u"value\0rest", 10));
-        m_script.block.insert(m_script.block.end(), texts.begin(), texts.end());
-        m_script.block.resize(64, 0);
-        m_script.answers[kTranslation] = {0, 4};
+        setBlock(treeWith({textNode(u"FileVersion", u"value"), textNode(u"Empty", u""),
+                           blockNode(u"Section", {textNode(u"Key", u"rest")})}));
     }
     void TearDown() override { g_script = nullptr; }
+
+    void setBlock(std::vector<unsigned char> block)
+    {
+        m_script.block = std::move(block);
+        m_script.size = static_cast<std::uint32_t>(m_script.block.size());
+    }
 
     VersionScript m_script;
 };
@@ -162,34 +178,34 @@ TEST_F(KFileVersionInfoTest, ReadsTheBlockWithTheSizeAndHandleOfTheSizeQuery)
     EXPECT_EQ(m_script.sizeCalls, 1);
     EXPECT_EQ(m_script.infoCalls, 1);
     EXPECT_EQ(m_script.handlePassed, 42u);
-    EXPECT_EQ(m_script.sizePassed, 64u);
+    EXPECT_EQ(m_script.sizePassed, m_script.block.size());
     EXPECT_EQ(m_script.queries, std::vector<std::u16string>{kTranslation});
 }
 
 TEST_F(KFileVersionInfoTest, FullPathIsFoundByTheFirstQuery)
 {
-    m_script.answers[u"\\StringFileInfo\\0C0A04E4\\FileVersion"] = {8, 2};
     const KFileVersionInfo info(u"a.dll");
     std::u16string text;
     EXPECT_TRUE(info.queryString(u"\\StringFileInfo\\0C0A04E4\\FileVersion", text));
-    EXPECT_EQ(text, u"value"); // up to the NUL, whatever length the query reports
+    EXPECT_EQ(text, u"value");
     EXPECT_EQ(m_script.queries.size(), 2u);
 }
 
 TEST_F(KFileVersionInfoTest, OtherPathsGoBelowTheFirstTranslationsTable)
 {
-    m_script.answers[u"\\StringFileInfo\\0C0A04E4\\FileVersion"] = {8, 600};
-    m_script.answers[u"\\StringFileInfo\\0C0A04E4\\\\Section\\Key"] = {20, 5};
     const KFileVersionInfo info(u"a.dll");
     std::u16string text;
     EXPECT_TRUE(info.queryString(u"FileVersion", text));
     EXPECT_EQ(text, u"value");
     EXPECT_TRUE(info.queryString(u"\\Section\\Key", text));
     EXPECT_EQ(text, u"rest");
+    EXPECT_TRUE(info.queryString(u"Empty", text));
+    EXPECT_EQ(text, u"");
     EXPECT_EQ(m_script.queries,
               (std::vector<std::u16string>{
                   kTranslation, u"FileVersion", u"\\StringFileInfo\\0C0A04E4\\FileVersion",
-                  u"\\Section\\Key", u"\\StringFileInfo\\0C0A04E4\\\\Section\\Key"}));
+                  u"\\Section\\Key", u"\\StringFileInfo\\0C0A04E4\\\\Section\\Key", u"Empty",
+                  u"\\StringFileInfo\\0C0A04E4\\Empty"}));
 }
 
 TEST_F(KFileVersionInfoTest, NameFoundNowhereLeavesTheTextAlone)
@@ -203,15 +219,12 @@ TEST_F(KFileVersionInfoTest, NameFoundNowhereLeavesTheTextAlone)
 
 TEST_F(KFileVersionInfoTest, OnlyTheFirstTranslationCounts)
 {
-    m_script.block[4] = 0x09; // a second entry: 0x0409, code page 0x04B0
-    m_script.block[5] = 0x04;
-    m_script.block[6] = 0xB0;
-    m_script.block[7] = 0x04;
-    m_script.answers[kTranslation] = {0, 8};
+    // A second entry: 0x0409, code page 0x04B0, whose table holds "Other".
+    setBlock(treeWith({}, {0x0A, 0x0C, 0xE4, 0x04, 0x09, 0x04, 0xB0, 0x04}));
     const KFileVersionInfo info(u"two.dll");
-    std::u16string text;
-    info.queryString(u"FileVersion", text);
-    EXPECT_EQ(m_script.queries.back(), u"\\StringFileInfo\\0C0A04E4\\FileVersion");
+    std::u16string text = u"kept";
+    EXPECT_FALSE(info.queryString(u"Other", text));
+    EXPECT_EQ(m_script.queries.back(), u"\\StringFileInfo\\0C0A04E4\\Other");
 }
 
 TEST_F(KFileVersionInfoTest, WithoutATranslationTheTableIsZeros)
@@ -220,9 +233,9 @@ TEST_F(KFileVersionInfoTest, WithoutATranslationTheTableIsZeros)
         SCOPED_TRACE(present);
         m_script.queries.clear();
         if (present)
-            m_script.answers[kTranslation] = {0, 2}; // too short for an entry
+            setBlock(treeWith({}, {0x0A, 0x0C})); // too short for an entry
         else
-            m_script.answers.erase(kTranslation);
+            m_script.answers[kTranslation] = {0, 0};
         const KFileVersionInfo info(u"plain.dll");
         std::u16string text;
         EXPECT_FALSE(info.queryString(u"Comments", text));
@@ -239,21 +252,28 @@ TEST_F(KFileVersionInfoTest, BlockTooSmallForATranslationEntry)
     EXPECT_EQ(m_script.queries.back(), u"\\StringFileInfo\\00000000\\Comments");
 }
 
-TEST_F(KFileVersionInfoTest, TextStopsAtTheBlockEnd)
+// Only a text value answers, and only as far as its node declares it; blocks, binary values
+// and answers that do not point at the value named are not text.
+TEST_F(KFileVersionInfoTest, OnlyTextValuesAnswerWithinTheirLength)
 {
-    std::fill(m_script.block.begin() + 8, m_script.block.end(), 'a');
-    m_script.answers[u"\\Tail"] = {58, 1};
-    m_script.answers[u"\\End"] = {64, 0};
-    m_script.answers[u"\\Outside"] = {65, 0};
+    // Text without its NUL, directly followed by the next node.
+    TreeNode unterminated = textNode(u"Cut", u"abcd");
+    unterminated.value.resize(8);
+    TreeNode wordsAsText = binaryNode(u"Words", {'h', 0, 'i', 0, 0, 0});
+    setBlock(treeWith({unterminated, wordsAsText, textNode(u"After", u"zzz")}));
+    m_script.answers[u"\\Elsewhere"] = {0, 4};
     const KFileVersionInfo info(u"a.dll");
     std::u16string text;
-    EXPECT_TRUE(info.queryString(u"\\Tail", text));
-    EXPECT_EQ(text, u"\u6161\u6161\u6161");
-    EXPECT_TRUE(info.queryString(u"\\End", text));
-    EXPECT_EQ(text, u"");
-    text = u"kept";
-    EXPECT_FALSE(info.queryString(u"\\Outside", text));
-    EXPECT_EQ(text, u"kept");
+    EXPECT_TRUE(info.queryString(u"Cut", text));
+    EXPECT_EQ(text, u"abcd");
+    for (const std::u16string &path :
+         {std::u16string(u"\\"), std::u16string(u""), kTranslation,
+          std::u16string(u"\\StringFileInfo"), std::u16string(u"\\StringFileInfo\\0C0A04E4"),
+          std::u16string(u"Words"), std::u16string(u"\\Elsewhere")}) {
+        text = u"kept";
+        EXPECT_FALSE(info.queryString(path, text)) << platform::utf16ToUtf8(path);
+        EXPECT_EQ(text, u"kept");
+    }
 }
 
 TEST_F(KFileVersionInfoTest, PrefixedPathMustFitTheSubBlockBuffer)

@@ -94,9 +94,17 @@ TEST_F(LocatorFixture, ReadRegistryStringFailsWithoutKeyOrValue)
 
 TEST_F(LocatorFixture, ExecutableDirectory)
 {
+    // Paths of 259 units fit the buffer with their terminating zero; longer ones are cut by it
+    // inside a directory name and count as unobtainable.
+    const std::u16string deep = u"|opt|" + std::u16string(240, u'd');
     const std::vector<std::pair<std::optional<std::u16string>, std::u16string>> cases = {
-        {u"|opt|host|host.exe", u"|opt|host"}, {u"|host.exe", u""}, {u"host.exe", u"host.exe"},
-        {u"|opt|host|", u"|opt|host"},         {std::nullopt, u""},
+        {u"|opt|host|host.exe", u"|opt|host"},
+        {u"|host.exe", u""},
+        {u"host.exe", u"host.exe"},
+        {u"|opt|host|", u"|opt|host"},
+        {std::nullopt, u""},
+        {deep + u"|host.exe" + std::u16string(5, u'x'), deep},
+        {deep + u"|host.exe" + std::u16string(6, u'x'), u""},
     };
     for (const auto &[path, directory] : cases) {
         m_machine.executable = path ? std::optional(nativePath(*path)) : std::nullopt;
@@ -281,7 +289,10 @@ TEST_F(LocatorFixture, EditionWithoutExecutableDirectoryIsTheSuite)
     EXPECT_FALSE(detectPdfStandaloneEdition());
     m_machine.executable = u"host.exe";
     EXPECT_FALSE(detectPdfStandaloneEdition());
-    EXPECT_EQ(m_machine.events, (Events{"exe", "exe"}));
+    // A path longer than the buffer names no directory: its parent's configuration is not read.
+    m_machine.executable = nativePath(u"|opt|" + std::u16string(260, u'd') + u"|host.exe");
+    EXPECT_FALSE(detectPdfStandaloneEdition());
+    EXPECT_EQ(m_machine.events, (Events{"exe", "exe", "exe"}));
 }
 
 } // namespace

@@ -23,7 +23,8 @@ TEST_F(LoaderTest, HelpDescribesTheUse)
 {
     const testsupport::ProgramResult result = loader({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.output.contains("usage: photoplugin-run [--module FILE] [--] ARG..."));
+    EXPECT_TRUE(result.output.contains(
+        "usage: photoplugin-run [--module FILE] [--verbose] [--dry-run] [--] ARG..."));
     EXPECT_TRUE(result.output.contains("Exit status"));
 }
 
@@ -68,12 +69,12 @@ TEST_F(LoaderTest, CommandLineTextIsPassedUnchanged)
 
 TEST_F(LoaderTest, ArgumentsAreQuotedSoTheyComeBackExactly)
 {
-    EXPECT_EQ(loader({"--", R"(C:\dir with space\)", R"(a"b.jpg)", R"(back\\"slash)", "", "\t",
-                      "--level=3"})
+    EXPECT_EQ(loader({"--", R"(C:\dir with space\)", R"(-action=a"b)",
+                      R"(-photo_token=back\\"slash)", "", "\t", "--level=3"})
                   .status,
               0);
     EXPECT_EQ(payloadOf(testsupport::waitForLauncherRecord(recordPath())),
-              "\"/file=C:\\dir with space\\|a\"b.jpg|back\\\\\"slash||\t\"");
+              "\"/file=C:\\dir with space\\||\t\" /action=a\"b /photo_token=back\\\\\"slash");
 }
 
 TEST_F(LoaderTest, FailedHandOffExitsWithOne)

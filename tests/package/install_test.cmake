@@ -97,7 +97,7 @@ foreach(_flag IN LISTS _flags)
         endif()
     endif()
 endforeach()
-set(_expected -I${prefix}/${INCLUDEDIR}/photoplugin -L${prefix}/${LIBDIR})
+set(_expected -I${prefix}/${INCLUDEDIR} -I${prefix}/${INCLUDEDIR}/photoplugin -L${prefix}/${LIBDIR})
 if(NOT _own_flags STREQUAL _expected)
     message(FATAL_ERROR "pkg-config gave ${OUTPUT}for the tree: '${_own_flags}', not '${_expected}'")
 endif()
@@ -105,7 +105,7 @@ file(GLOB _headers RELATIVE ${prefix}/${INCLUDEDIR}/photoplugin
      ${prefix}/${INCLUDEDIR}/photoplugin/*.h ${prefix}/${INCLUDEDIR}/photoplugin/skin/*.h)
 set(_program "")
 foreach(_header IN LISTS _headers)
-    string(APPEND _program "#include \"${_header}\"\n")
+    string(APPEND _program "#include <photoplugin/${_header}>\n")
 endforeach()
 string(APPEND _program "#include <cstdio>\nint main()\n{\n"
        "    const skin::KStyleOptionShadowBorder option;\n"

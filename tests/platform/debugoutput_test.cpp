@@ -14,4 +14,17 @@ TEST(DebugOutputTest, TakesAnyText)
     platform::native::writeDebugOutput(std::u16string(100000, u'x'));
 }
 
+TEST(DebugOutputTest, VariableTurnsTheCopyOnUnlessEmptyOrZero)
+{
+    const struct
+    {
+        const char *value;
+        bool requested;
+    } cases[] = {{nullptr, false}, {"", false},   {"0", false},
+                 {"1", true},      {"yes", true}, {"00", true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::debugToStandardErrorRequested(c.value), c.requested)
+            << (c.value ? c.value : "(unset)");
+}
+
 } // namespace

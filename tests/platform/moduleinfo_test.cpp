@@ -36,6 +36,18 @@ TEST(ExecutablePathTest, IsCutAtTheCapacity)
     EXPECT_EQ(executablePath(full.size() + 2), full);
 }
 
+// The whole path, or nothing when it does not fit with its terminating zero.
+TEST(ExecutablePathTest, WholeOrNothing)
+{
+    const std::u16string full = executablePath(kLarge);
+    ASSERT_GT(full.size(), 3u);
+    for (const std::size_t capacity :
+         {std::size_t(0), std::size_t(1), std::size_t(4), full.size() - 1, full.size()})
+        EXPECT_EQ(platform::native::wholeExecutablePath(capacity), u"") << capacity;
+    EXPECT_EQ(platform::native::wholeExecutablePath(full.size() + 1), full);
+    EXPECT_EQ(platform::native::wholeExecutablePath(kLarge), full);
+}
+
 TEST(SystemDirectoryTest, IsAnExistingAbsoluteDirectory)
 {
     const std::filesystem::path path(systemDirectory(platform::kMaxPath));

@@ -75,6 +75,8 @@ TEST_F(ProcessTest, FailsWhenTheProgramCannotStart)
     EXPECT_FALSE(startProcess(probeLine({}), (m_directory / "none").u16string()));
     EXPECT_FALSE(startProcess(u"", u""));
     EXPECT_FALSE(startProcess(u"\"\" Run", u""));
+    // A NUL would end the line early, so the arguments after it would be lost.
+    EXPECT_FALSE(startProcess(probeLine({u"Run", std::u16string(u"a\0b", 3), u"lost"}), u""));
     EXPECT_FALSE(std::filesystem::exists(m_record));
 }
 

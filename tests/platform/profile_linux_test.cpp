@@ -1,7 +1,10 @@
 // The Linux backend keeps the last files read: it must still see every change of a file, and
-// answer from every file when more are read than it keeps.
+// answer from every file when more are read than it keeps. It reads only regular files of a
+// bounded size, and a large file costs time linear in its size.
 #include "platform/profile.h"
 
+#include "support/hostilefile_linux.h"
+#include "support/recordingcalls.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,6 +56,61 @@ TEST(ProfileLinuxTest, MoreFilesThanAreKeptAllAnswer)
                       std::u16string(index.begin(), index.end()));
         }
     }
+}
+
+class ProfileHostileFile : public testing::TestWithParam<testsupport::HostileKind>
+{
+};
+
+TEST_P(ProfileHostileFile, ReadsAsAMissingFileWithOneDebugLine)
+{
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / "cfgs" / "oem.ini";
+    ASSERT_TRUE(testsupport::makeHostile(file, GetParam()));
+    std::u16string answer = u"unset";
+    testsupport::expectRefusedAtOnce(file, [&] {
+        answer = platform::native::readProfileString(u"Support", u"JUXPDFStandalone", kCapacity,
+                                                     file.u16string());
+    });
+    EXPECT_EQ(answer, u"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ProfileHostileFile, testing::ValuesIn(testsupport::kHostileKinds),
+                         testsupport::hostileKindName);
+
+TEST(ProfileLinuxTest, AFileOverTheLimitReadsAsMissing)
+{
+    const TempDir dir;
+    const std::u16string path = dir.write(u"big.ini", "[S]\nk=v\n");
+    // Sparse: the limit is passed without writing megabytes.
+    ASSERT_EQ(truncate((dir.path() / "big.ini").c_str(),
+                       static_cast<off_t>(platform::native::kLargestProfileFile)),
+              0);
+    EXPECT_EQ(platform::native::readProfileString(u"S", u"k", kCapacity, path), u"v");
+    ASSERT_EQ(truncate((dir.path() / "big.ini").c_str(),
+                       static_cast<off_t>(platform::native::kLargestProfileFile + 1)),
+              0);
+    testsupport::RecordingCalls fake;
+    const platform::ScopedCalls scoped(fake);
+    EXPECT_EQ(platform::native::readProfileString(u"S", u"k", kCapacity, path), u"");
+    EXPECT_EQ(fake.debugTexts.size(), 1u);
+}
+
+// Each section must not be compared with every earlier one: 200 000 sections take a few tens
+// of milliseconds when the cost is linear, minutes when it is quadratic.
+TEST(ProfileLinuxTest, ManySectionsCostLinearTime)
+{
+    const TempDir dir;
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += "[S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    text += "[Support]\nJUXPDFStandalone=true\n";
+    const std::u16string path = dir.write(u"oem.ini", text);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::native::readProfileString(u"Support", u"JUXPDFStandalone", kCapacity, path),
+              u"true");
+    EXPECT_EQ(platform::native::readProfileString(u"s199999", u"K", kCapacity, path), u"199999");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 } // namespace

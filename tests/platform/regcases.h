@@ -30,9 +30,10 @@ struct Case
     platform::Win32Error openError;
     platform::Win32Error queryError = platform::kErrorSuccess;
     std::uint32_t type = 0;
-    Bytes data = {};        // the bytes read, on success
-    std::uint32_t size = 0; // the bytes needed, for kErrorMoreData
-    Bytes after = {};       // the buffer's bytes just after the value read, on success
+    Bytes data = {};          // the bytes read, on success
+    std::uint32_t size = 0;   // the bytes needed, for kErrorMoreData
+    Bytes after = {};         // the buffer's bytes just after the value read, on success
+    bool wineDiffers = false; // what Windows does and wine does not: not compared under wine
 };
 
 // Names a case in test output.
@@ -270,15 +271,43 @@ inline const std::vector<Case> &cases()
          version5("[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n"),
          false, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
          kRegSz, sz(u"E:\\Mine")},
-        {"CurrentUserWow6432NodeIsEntered",
+        // HKEY_CURRENT_USER\Software is shared by the views of 64-bit Windows; wine redirects
+        // a 32-bit program into any Wow6432Node there.
+        {"CurrentUserWow6432NodeNotEntered",
          version5("[HKEY_CURRENT_USER\\Software\\Wow6432Node\\Torvanel]\n"
                   "\"InstallRoot\"=\"E:\\\\Mine\"\n"),
-         false, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
-         kRegSz, sz(u"E:\\Mine")},
-        {"CurrentUserWow6432NodeHidesShared",
+         false,
+         u"Software\\Torvanel",
+         v32,
+         u"InstallRoot",
+         520,
+         kErrorFileNotFound,
+         kErrorSuccess,
+         0,
+         {},
+         0,
+         {},
+         true},
+        {"CurrentUserWow6432NodeHidesNothing",
          version5("[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n"
                   "[HKEY_CURRENT_USER\\Software\\Wow6432Node\\Other]\n"),
-         false, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorFileNotFound},
+         false,
+         u"Software\\Torvanel",
+         v32,
+         u"InstallRoot",
+         520,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegSz,
+         sz(u"E:\\Mine"),
+         0,
+         {},
+         true},
+        {"CurrentUserExplicitWow6432Node",
+         version5("[HKEY_CURRENT_USER\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=\"E:\\\\Mine\"\n"),
+         false, u"Software\\Wow6432Node\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess,
+         kErrorSuccess, kRegSz, sz(u"E:\\Mine")},
         {"View32EntersWow6432NodeAtAnyDepth",
          version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel\\Wow6432Node\\Deep]\n"
                   "\"InstallRoot\"=\"deep\"\n"),

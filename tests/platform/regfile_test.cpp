@@ -17,12 +17,12 @@ class RegFileCases : public testing::TestWithParam<regcases::Case>
 TEST_P(RegFileCases, ReadsAsWindowsWould)
 {
     const regcases::Case &c = GetParam();
-    regtree::Key root;
+    regtree::Tree root;
     ASSERT_TRUE(
         regfile::parse(c.file, c.machine ? u"HKEY_LOCAL_MACHINE" : u"HKEY_CURRENT_USER", root));
     if (c.machine)
         regtree::addMachineViewKeys(root);
-    const regtree::Key *key = nullptr;
+    regtree::KeyId key = regtree::kNoKey;
     std::vector<std::u16string> path;
     const regtree::View view =
         c.view & kKeyWow64_64Key ? regtree::View::Bits64 : regtree::View::Bits32;
@@ -35,7 +35,8 @@ TEST_P(RegFileCases, ReadsAsWindowsWould)
     std::vector<std::uint8_t> buffer(c.capacity + 8, 0xAA);
     std::uint32_t size = c.capacity;
     std::uint32_t type = 0xDEAD;
-    ASSERT_EQ(regtree::readValue(key->value(c.value), buffer.data(), size, type), c.queryError);
+    ASSERT_EQ(regtree::readValue(root.value(key, c.value), buffer.data(), size, type),
+              c.queryError);
     if (c.queryError == kErrorSuccess) {
         EXPECT_EQ(type, c.type);
         ASSERT_EQ(size, c.data.size());
@@ -56,30 +57,30 @@ INSTANTIATE_TEST_SUITE_P(Table, RegFileCases, testing::ValuesIn(regcases::cases(
 
 TEST(RegFile, RejectsTextWithoutHeader)
 {
-    regtree::Key root;
+    regtree::Tree root;
     EXPECT_FALSE(regfile::parse("", u"HKEY_LOCAL_MACHINE", root));
     EXPECT_FALSE(regfile::parse("[HKEY_LOCAL_MACHINE\\Software]\n", u"HKEY_LOCAL_MACHINE", root));
     EXPECT_FALSE(regfile::parse(" REGEDIT4\n", u"HKEY_LOCAL_MACHINE", root));
     // UTF-16 big-endian is not a format the editor writes.
     EXPECT_FALSE(regfile::parse(std::string("\xFE\xFF\0R\0E\0G", 8), u"HKEY_LOCAL_MACHINE", root));
-    EXPECT_TRUE(root.children().empty());
+    EXPECT_TRUE(root.children(regtree::kRootKey).empty());
 }
 
 TEST(RegFile, KeepsFirstSpellingAndMergesSections)
 {
-    regtree::Key root;
+    regtree::Tree root;
     ASSERT_TRUE(regfile::parse(regcases::version5("[HKEY_LOCAL_MACHINE\\Software\\Torvanel]\n"
                                                   "\"A\"=\"1\"\n"
                                                   "[hkey_local_machine\\SOFTWARE\\TORVANEL]\n"
                                                   "\"B\"=\"2\"\n"),
                                u"HKEY_LOCAL_MACHINE", root));
-    const regtree::Key *key = nullptr;
+    regtree::KeyId key = regtree::kNoKey;
     std::vector<std::u16string> path;
     ASSERT_EQ(regtree::findKey(root, regtree::Hive::LocalMachine, {}, u"software\\torvanel",
                                regtree::View::Bits64, key, path),
               kErrorSuccess);
     EXPECT_EQ(path, (std::vector<std::u16string>{u"Software", u"Torvanel"}));
-    EXPECT_EQ(key->values().size(), 2u);
+    EXPECT_EQ(root.values(key).size(), 2u);
 }
 
 TEST(RegFile, SkipsKeysWindowsWouldRefuse)
@@ -92,10 +93,10 @@ TEST(RegFile, SkipsKeysWindowsWouldRefuse)
     const std::string body = "[HKEY_LOCAL_MACHINE\\" + ok255 + "]\n\"V\"=\"1\"\n" +
                              "[HKEY_LOCAL_MACHINE\\" + long256 + "]\n\"V\"=\"1\"\n" + deep +
                              "]\n\"V\"=\"1\"\n";
-    regtree::Key root;
+    regtree::Tree root;
     ASSERT_TRUE(regfile::parse(regcases::version5(body), u"HKEY_LOCAL_MACHINE", root));
-    ASSERT_EQ(root.children().size(), 1u);
-    EXPECT_EQ(root.children().front()->name().size(), 255u);
+    ASSERT_EQ(root.children(regtree::kRootKey).size(), 1u);
+    EXPECT_EQ(root.name(root.children(regtree::kRootKey).front()).size(), 255u);
 }
 
 TEST(RegFile, HandlesTheDeepestTreeWindowsAllows)
@@ -103,17 +104,17 @@ TEST(RegFile, HandlesTheDeepestTreeWindowsAllows)
     std::string deep = "[HKEY_LOCAL_MACHINE";
     for (std::size_t i = 0; i < regtree::kMaxKeyDepth; ++i)
         deep += "\\d";
-    regtree::Key root;
+    regtree::Tree root;
     ASSERT_TRUE(
         regfile::parse(regcases::version5(deep + "]\n\"V\"=\"1\"\n"), u"HKEY_LOCAL_MACHINE", root));
-    const regtree::Key *key = &root;
+    regtree::KeyId key = regtree::kRootKey;
     std::size_t depth = 0;
-    while (!key->children().empty()) {
-        key = key->children().front();
+    while (!root.children(key).empty()) {
+        key = root.children(key).front();
         ++depth;
     }
     EXPECT_EQ(depth, regtree::kMaxKeyDepth);
-    EXPECT_NE(key->value(u"v"), nullptr);
+    EXPECT_TRUE(root.value(key, u"v"));
 }
 
 TEST(RegTree, PathRules)

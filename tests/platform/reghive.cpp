@@ -51,11 +51,11 @@ std::u16string relocate(std::vector<std::u16string> names, bool machine,
     return join(names);
 }
 
-LONG writeTree(HKEY root, const platform::regtree::Key &key, std::vector<std::u16string> &path,
-               bool machine, const std::u16string &unique)
+LONG writeTree(HKEY root, const platform::regtree::Tree &tree, platform::regtree::KeyId key,
+               std::vector<std::u16string> &path, bool machine, const std::u16string &unique)
 {
-    for (const platform::regtree::Key *child : key.children()) {
-        path.push_back(child->name());
+    for (const platform::regtree::KeyId child : tree.children(key)) {
+        path.push_back(tree.name(child));
         const std::u16string target = relocate(path, machine, unique);
         if (!target.empty()) {
             HKEY created = nullptr;
@@ -64,9 +64,9 @@ LONG writeTree(HKEY root, const platform::regtree::Key &key, std::vector<std::u1
                                 nullptr, &created, nullptr);
             if (status != ERROR_SUCCESS)
                 return status;
-            for (const platform::regtree::Value *value : child->values()) {
-                status = RegSetValueExW(created, wide(value->name), 0, value->type,
-                                        value->data.data(), static_cast<DWORD>(value->data.size()));
+            for (const platform::regtree::Value &value : tree.values(child)) {
+                status = RegSetValueExW(created, wide(value.name), 0, value.type, value.data.data(),
+                                        static_cast<DWORD>(value.data.size()));
                 if (status != ERROR_SUCCESS)
                     break;
             }
@@ -74,7 +74,7 @@ LONG writeTree(HKEY root, const platform::regtree::Key &key, std::vector<std::u1
             if (status != ERROR_SUCCESS)
                 return status;
         }
-        if (const LONG status = writeTree(root, *child, path, machine, unique))
+        if (const LONG status = writeTree(root, tree, child, path, machine, unique))
             return status;
         path.pop_back();
     }
@@ -89,15 +89,15 @@ RegHive::RegHive(const std::string &file, bool machine) : m_machine(machine)
     const std::string unique = "photoplugin-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                                std::to_string(GetTickCount()) + "-" + std::to_string(counter++);
     m_unique.assign(unique.begin(), unique.end());
-    platform::regtree::Key root;
+    platform::regtree::Tree root;
     if (!platform::regfile::parse(file, machine ? u"HKEY_LOCAL_MACHINE" : u"HKEY_CURRENT_USER",
                                   root)) {
         m_error = "not a .reg file";
         return;
     }
     std::vector<std::u16string> path;
-    const LONG status =
-        writeTree(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, root, path, machine, m_unique);
+    const LONG status = writeTree(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, root,
+                                  platform::regtree::kRootKey, path, machine, m_unique);
     if (status != ERROR_SUCCESS)
         m_error = "writing the test keys failed with error " + std::to_string(status);
 }
@@ -121,6 +121,12 @@ RegHive::~RegHive()
 std::u16string RegHive::locate(const std::u16string &path) const
 {
     return relocate(split(path), m_machine, m_unique);
+}
+
+bool runningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 std::u16string RegHive::below(const std::u16string &path) const
@@ -172,6 +178,11 @@ RegHive::~RegHive()
 std::u16string RegHive::locate(const std::u16string &path) const
 {
     return path;
+}
+
+bool runningUnderWine()
+{
+    return false;
 }
 
 std::u16string RegHive::below(const std::u16string &path) const

@@ -14,6 +14,9 @@
 #include <optional>
 #endif
 
+// True when the test runs under wine rather than on Windows (never on Linux).
+bool runningUnderWine();
+
 class RegHive
 {
 public:

@@ -3,9 +3,15 @@
 
 #include "regcases.h"
 #include "scopedenv.h"
+#include "support/hostilefile_linux.h"
+#include "support/recordingcalls.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
 
 namespace {
 
@@ -116,6 +122,58 @@ TEST_F(LinuxRegistry, KeysKeepTheReadingTheyWereOpenedFrom)
     std::uint32_t type = 0;
     EXPECT_EQ(native::queryRegistryValue(software, u"X", nullptr, size, type), kErrorInvalidHandle);
     EXPECT_EQ(native::closeRegistryKey(software), kErrorInvalidHandle);
+}
+
+class RegistryHostileFile : public testing::TestWithParam<testsupport::HostileKind>
+{
+};
+
+TEST_P(RegistryHostileFile, IsAnEmptyHiveWithOneDebugLine)
+{
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / "photoplugin" / "HKEY_CURRENT_USER.reg";
+    ASSERT_TRUE(testsupport::makeHostile(file, GetParam()));
+    const ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+    Read read;
+    testsupport::expectRefusedAtOnce(file, [&] { read = readInstallRoot(kCurrentUser); });
+    EXPECT_EQ(read.error, kErrorFileNotFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegistryHostileFile, testing::ValuesIn(testsupport::kHostileKinds),
+                         testsupport::hostileKindName);
+
+TEST_F(LinuxRegistry, AHiveOverTheLimitCannotBeRead)
+{
+    const std::filesystem::path file = m_dir.write("home/photoplugin/HKEY_CURRENT_USER.reg", kUser);
+    const ScopedEnv config("XDG_CONFIG_HOME", path("home"));
+    EXPECT_EQ(readInstallRoot(kCurrentUser).data, sz(u"E:\\Mine"));
+    // Sparse: the limit is passed without writing megabytes.
+    ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(native::kLargestHiveFile + 1)), 0);
+    testsupport::RecordingCalls fake;
+    const platform::ScopedCalls scoped(fake);
+    EXPECT_EQ(readInstallRoot(kCurrentUser).error, kErrorAccessDenied);
+    EXPECT_EQ(fake.debugTexts.size(), 1u);
+}
+
+// A hive is parsed once, not once for every key opened: a thousand opens of a 2 MB hive take
+// milliseconds, against minutes when each open parses it again.
+TEST_F(LinuxRegistry, AnUnchangedHiveIsParsedOnce)
+{
+    std::string body;
+    for (int i = 0; body.size() < (2u << 20); ++i)
+        body += "[HKEY_CURRENT_USER\\Software\\Filler\\K" + std::to_string(i) + "]\n\"Value\"=\"" +
+                std::string(40, 'x') + "\"\n";
+    m_dir.write("home/photoplugin/HKEY_CURRENT_USER.reg", kUser + body);
+    const ScopedEnv config("XDG_CONFIG_HOME", path("home"));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(readInstallRoot(kCurrentUser).data, sz(u"E:\\Mine"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // A changed file is read again.
+    m_dir.write("home/photoplugin/HKEY_CURRENT_USER.reg",
+                regcases::version5("[HKEY_CURRENT_USER\\Software\\Torvanel]\n"
+                                   "\"InstallRoot\"=\"F:\\\\New\"\n"));
+    EXPECT_EQ(readInstallRoot(kCurrentUser).data, sz(u"F:\\New"));
 }
 
 } // namespace

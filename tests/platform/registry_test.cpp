@@ -47,6 +47,8 @@ class RegistryCases : public testing::TestWithParam<regcases::Case>
 TEST_P(RegistryCases, ReadsAsWindowsDoes)
 {
     const regcases::Case &c = GetParam();
+    if (c.wineDiffers && runningUnderWine())
+        GTEST_SKIP() << "a known difference of wine from Windows";
     RegHive hive(c.file, c.machine);
     if (!hive.ready())
         GTEST_SKIP() << hive.error();

@@ -2,6 +2,7 @@
 #include "platform/cmdline.h"
 #include "runner/kphotopluginrunner.h"
 #include "runner/kphotopluginrunner_p.h"
+#include "support/temporaryhome.h"
 
 #include <QByteArray>
 #include <QMetaMethod>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+PHOTOPLUGIN_TEMPORARY_HOME();
 
 struct CadCase
 {
@@ -57,6 +60,20 @@ public:
     std::vector<std::u16string> lines;
 };
 
+// Runs with an installation root in the user's settings.
+class RunnerTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::TemporaryHome::setInstallRoot(QSettings::UserScope, "/opt/suite/office6");
+    }
+    static void TearDownTestSuite()
+    {
+        testsupport::TemporaryHome::setInstallRoot(QSettings::UserScope, QVariant());
+    }
+};
+
 std::vector<QString> launcherArguments(const std::u16string &line)
 {
     std::vector<QString> arguments;
@@ -70,7 +87,7 @@ QString payload(const QString &argument)
     return QString::fromUtf8(QByteArray::fromBase64(argument.mid(12).toLatin1()));
 }
 
-TEST(RunnerTest, HandsTheMapOverWithCadFiltering)
+TEST_F(RunnerTest, HandsTheMapOverWithCadFiltering)
 {
     RecordingCalls calls;
     platform::ScopedCalls scope(calls);
@@ -88,7 +105,7 @@ TEST(RunnerTest, HandsTheMapOverWithCadFiltering)
     EXPECT_EQ(payload(arguments[7]), "\"/file=a.DWG|c.dxf\" /action=edit /photo_token=t1");
 }
 
-TEST(RunnerTest, OtherIdsAndMissingKeysPassThrough)
+TEST_F(RunnerTest, OtherIdsAndMissingKeysPassThrough)
 {
     RecordingCalls calls;
     platform::ScopedCalls scope(calls);
@@ -103,7 +120,7 @@ TEST(RunnerTest, OtherIdsAndMissingKeysPassThrough)
     EXPECT_EQ(launcherArguments(calls.lines[2])[7], "/app_params=Ii9maWxlPSI=");
 }
 
-TEST(RunnerTest, HostValuesNeverSplitIntoExtraArguments)
+TEST_F(RunnerTest, HostValuesNeverSplitIntoExtraArguments)
 {
     RecordingCalls calls;
     platform::ScopedCalls scope(calls);
@@ -115,7 +132,25 @@ TEST(RunnerTest, HostValuesNeverSplitIntoExtraArguments)
     EXPECT_EQ(arguments[6], "/src=photo_my src");
 }
 
-TEST(RunnerTest, OnlyPicferryRuns)
+TEST_F(RunnerTest, ValuesThatWouldNotArriveAsGivenStartNothing)
+{
+    RecordingCalls calls;
+    platform::ScopedCalls scope(calls);
+    KPhotoPluginRunner runner;
+    const QString nul(QChar(u'\0'));
+    const QVariantMap maps[] = {
+        {{"appId", "photo2pdf" + nul + "x"}, {"file", "a.jpg|b.jpg"}},
+        {{"appId", "photo2pdf"}, {"src", "menu" + nul}, {"file", "a.jpg"}},
+        {{"appId", "photo2pdf"}, {"file", "a.jpg|b" + nul + ".jpg"}},
+        {{"appId", "photo2pdf"}, {"file", R"(C:\a" /action=del "b)"}},
+    };
+    for (const QVariantMap &params : maps)
+        EXPECT_FALSE(runner.run("picferry", params))
+            << params.value("file").toString().toStdString();
+    EXPECT_TRUE(calls.lines.empty());
+}
+
+TEST_F(RunnerTest, OnlyPicferryRuns)
 {
     RecordingCalls calls;
     platform::ScopedCalls scope(calls);
@@ -125,7 +160,7 @@ TEST(RunnerTest, OnlyPicferryRuns)
     EXPECT_TRUE(calls.lines.empty());
 }
 
-TEST(RunnerTest, PrivatePartHasAnEmptyMetaObject)
+TEST_F(RunnerTest, PrivatePartHasAnEmptyMetaObject)
 {
     const QMetaObject &meta = KPhotoPluginRunnerPrivate::staticMetaObject;
     EXPECT_STREQ(meta.className(), "KPhotoPluginRunnerPrivate");

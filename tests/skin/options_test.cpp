@@ -249,7 +249,7 @@ TEST(SkinMetaTypeTest, OptionPointerAndGradientAreRegistered)
     EXPECT_FALSE(QMetaType::typeFlags(gradient) & QMetaType::PointerToQObject);
     EXPECT_EQ(QMetaType::metaObjectForType(gradient), &QGradient::staticMetaObject);
 
-    // The identifiers stay for the life of the process.
+    // Code that declares the types itself finds the same registrations.
     EXPECT_EQ(qMetaTypeId<KSkinOption *>(), pointer);
     EXPECT_EQ(qMetaTypeId<QLinearGradient>(), gradient);
 }

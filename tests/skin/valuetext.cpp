@@ -1,7 +1,5 @@
 #include "valuetext.h"
 
-#include "skin/kskinmetatypes.h"
-
 #include <QColor>
 #include <QFont>
 #include <QGradient>

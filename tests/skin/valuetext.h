@@ -3,7 +3,12 @@
 // Text forms of Qt values, so tables of expected values can be written as plain text and a
 // failure shows the whole value.
 
+#include <QLinearGradient>
+#include <QMetaType>
 #include <QString>
+
+// The tests use gradient variants as a host would: declaring the type themselves.
+Q_DECLARE_METATYPE(QLinearGradient)
 
 class QColor;
 class QFont;

@@ -20,6 +20,7 @@ struct LauncherRecord
     QString program;
     QStringList arguments;
     QString workingDirectory;
+    QList<int> descriptors; // open above 2 when it started
 };
 
 // Waits up to ten seconds for the stand-in's record at path, reads it and removes it.
@@ -38,6 +39,8 @@ inline LauncherRecord waitForLauncherRecord(const QString &path)
     for (const QJsonValue &argument : object.value(QStringLiteral("arguments")).toArray())
         record.arguments.append(argument.toString());
     record.workingDirectory = object.value(QStringLiteral("workingDirectory")).toString();
+    for (const QJsonValue &descriptor : object.value(QStringLiteral("descriptors")).toArray())
+        record.descriptors.append(descriptor.toInt());
     return record;
 }
 

@@ -39,6 +39,7 @@ public:
         debugTexts.push_back(text);
         events.push_back("debug");
     }
+    void writeTrace(const std::u16string &text) override { traceTexts.push_back(text); }
     std::u16string executablePath(std::size_t capacity) override
     {
         executableCapacities.push_back(capacity);
@@ -74,6 +75,7 @@ public:
     std::vector<std::string> events;
     std::vector<Start> starts;
     std::vector<std::u16string> debugTexts;
+    std::vector<std::u16string> traceTexts;
     std::vector<std::size_t> executableCapacities;
     std::vector<std::size_t> systemDirectoryCapacities;
     std::vector<Privilege> privileges;

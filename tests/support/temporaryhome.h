@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace testsupport {
 
 // A throwaway home for the whole test program: HOME, XDG_CONFIG_HOME and XDG_CONFIG_DIRS point
 // into a temporary directory, so the settings the module reads (user scope and system scope)
 // are the test's own and no user file is touched. Qt fixes the settings paths on first use,
-// so this is set up once, before any test, by registering it as a global environment.
+// so this is set up once, before any test, by registering it as a global environment. On
+// Windows the settings are the registry's (under wine the test prefix's): a test that writes
+// them there holds the suite_settings lock and removes what it wrote.
 class TemporaryHome : public testing::Environment
 {
 public:
@@ -23,10 +23,10 @@ public:
         ASSERT_TRUE(m_directory.isValid());
         QDir(m_directory.path()).mkpath(QStringLiteral("config"));
         QDir(m_directory.path()).mkpath(QStringLiteral("system-config"));
-        setenv("HOME", QFile::encodeName(m_directory.path()).constData(), 1);
-        setenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")).constData(), 1);
-        setenv("XDG_CONFIG_DIRS", QFile::encodeName(path("system-config")).constData(), 1);
-        unsetenv("PHOTOPLUGIN_SYSTEM_DIR");
+        qputenv("HOME", QFile::encodeName(m_directory.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("system-config")));
+        qunsetenv("PHOTOPLUGIN_SYSTEM_DIR");
         s_current = this;
     }
     void TearDown() override { s_current = nullptr; }

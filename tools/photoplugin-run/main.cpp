@@ -1,12 +1,16 @@
 // photoplugin-run: loads the module and calls its EntryPoint with one command-line text, the
 // way a command-line loader calls a library entry.
+#include "request.h"
+
 #include "platform/cmdline.h"
+#include "platform/debugoutput.h"
 #include "platform/dynamiclibrary.h"
 #include "platform/moduleinfo.h"
 #include "platform/paths.h"
 #include "platform/programarguments.h"
 #include "platform/utf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -28,22 +32,30 @@ constexpr int kLoadError = 3;
 void printHelp()
 {
     std::printf(
-        "usage: photoplugin-run [--module FILE] [--] ARG...\n"
-        "       photoplugin-run [--module FILE] --command-line TEXT\n"
+        "usage: photoplugin-run [--module FILE] [--verbose] [--dry-run] [--] ARG...\n"
+        "       photoplugin-run [--module FILE] [--verbose] [--dry-run] --command-line TEXT\n"
         "\n"
         "Loads the module and calls its EntryPoint with one command-line text: the ARGs joined\n"
         "and quoted so that the Windows rules split the text back into exactly those ARGs, or\n"
-        "TEXT (UTF-8) unchanged. Put -- before the first ARG when it begins with \"--\".\n"
+        "TEXT (UTF-8) unchanged. Put -- before the first ARG when it begins with \"--\"\n"
+        "or is -h or -v.\n"
         "\n"
         "Options:\n"
         "  --module FILE        the module to load (default: %s beside this program's folder)\n"
         "  --command-line TEXT  pass TEXT as the command line instead of joining ARGs\n"
-        "  --help               show this text\n"
+        "  -v, --verbose        show on standard error every debug line the module writes\n"
+        "                       (as %s=1 does for any host)\n"
+        "  --dry-run            show what the request would start, and start nothing\n"
+        "  -h, --help           show this text\n"
+        "\n"
+        "Give files as relative or Windows-style paths: the module reads an ARG that begins\n"
+        "with \"/\" as an option or a mode.\n"
         "\n"
         "Exit status: 0 when EntryPoint returned 1 (the launcher was started), 1 when it\n"
         "returned 0, 2 on a usage error, 3 when the module could not be loaded. In the clock\n"
-        "mode the module ends the process with its own status (0, 1, or 255 for -1).\n",
-        PHOTOPLUGIN_MODULE_FROM_BINDIR);
+        "mode the module ends the process with its own status (0, 1, or 255 for -1). A dry run\n"
+        "exits 0 when the launcher would be started, 1 when not.\n",
+        PHOTOPLUGIN_MODULE_FROM_BINDIR, platform::kDebugToStandardErrorVariable);
 }
 
 int usageError(const std::string &message)
@@ -74,6 +86,8 @@ int main(int argc, char **argv)
     argc = int(argv8.size());
     std::string module;
     std::optional<std::string> commandLineText;
+    bool verbose = false;
+    bool dryRun = false;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string option = argv8[std::size_t(i)];
@@ -81,9 +95,17 @@ int main(int argc, char **argv)
             ++i;
             break;
         }
-        if (option == "--help") {
+        if (option == "--help" || option == "-h") {
             printHelp();
             return 0;
+        }
+        if (option == "--verbose" || option == "-v") {
+            verbose = true;
+            continue;
+        }
+        if (option == "--dry-run") {
+            dryRun = true;
+            continue;
         }
         if (option == "--module" || option == "--command-line") {
             if (i + 1 >= argc)
@@ -116,7 +138,17 @@ int main(int argc, char **argv)
                               "quote with white space, or a leading double quote); use "
                               "--command-line");
         commandLine = *joined;
+        loader::warnAboutAbsolutePaths(commandLine, arguments);
     }
+
+    // Set before anything writes a debug line, so the module's first line is copied too.
+    if (verbose) {
+        platform::native::requestDebugToStandardError();
+        std::fprintf(stderr, "photoplugin-run: command line: %s\n",
+                     platform::utf16ToUtf8(commandLine).c_str());
+    }
+    if (dryRun)
+        return loader::printDryRun(commandLine);
 
     if (module.empty())
         module = defaultModule();
@@ -138,5 +170,8 @@ int main(int argc, char **argv)
     }
     const int result = entryPoint(nullptr, handle, commandLine.c_str(), 1);
     platform::native::freeLibrary(handle);
-    return result == 1 ? 0 : 1;
+    if (result == 1)
+        return 0;
+    loader::explainFailedHandOff(commandLine);
+    return 1;
 }

@@ -153,6 +153,16 @@ int runNtp(const std::vector<std::string> &arguments)
         return 1;
     }
     if (!answered) {
+        if (query.state() == PGetNtpInfo::Failed &&
+            socket.state() == QAbstractSocket::HostLookupState) {
+            printFailure(options, "the host name did not resolve within " +
+                                      std::to_string(options.retries) + " resends, " +
+                                      std::to_string(options.intervalMsecs) + " ms apart");
+            // The resolver's thread cannot be stopped, and Qt waits for it at exit, up to the
+            // resolver's own time-out: end the process now, everything said.
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
         if (query.state() == PGetNtpInfo::Failed)
             printFailure(options, "no answer after " + std::to_string(options.retries) +
                                       " resends, " + std::to_string(options.intervalMsecs) +

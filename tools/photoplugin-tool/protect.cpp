@@ -18,29 +18,36 @@ void printLine(const std::string &text)
     std::fputc('\n', stdout);
 }
 
-// Runs one conversion under the build's key, wiping the key afterwards.
-int convert(const char *command, const std::vector<std::string> &arguments,
-            std::string (*conversion)(std::string_view))
-{
-    if (arguments.size() != 1)
-        return usageError(command, "expected one TEXT");
-    buildConfigCipherKey();
-    const std::string result = conversion(arguments[0]);
-    releaseConfigCipherKey();
-    printLine(result);
-    return 0;
-}
-
 } // namespace
 
+// Both conversions run under the build's key and wipe it afterwards.
 int runProtect(const std::vector<std::string> &arguments)
 {
-    return convert("protect", arguments, encodeProtectedValue);
+    if (arguments.size() != 1)
+        return usageError("protect", "expected one TEXT");
+    buildConfigCipherKey();
+    const std::string form = encodeProtectedValue(arguments[0]);
+    releaseConfigCipherKey();
+    printLine(form);
+    return 0;
 }
 
 int runUnprotect(const std::vector<std::string> &arguments)
 {
-    return convert("unprotect", arguments, decodeProtectedValue);
+    if (arguments.size() != 1)
+        return usageError("unprotect", "expected one TEXT");
+    buildConfigCipherKey();
+    const std::string plain = decodeProtectedValue(arguments[0]);
+    releaseConfigCipherKey();
+    // Only the empty form gives empty text: a protected form holds at least one block.
+    if (plain.empty() && !arguments[0].empty()) {
+        std::fprintf(stderr,
+                     "photoplugin-tool: unprotect: the text does not decode under this build's "
+                     "key (not a protected form, or protected under another key)\n");
+        return 1;
+    }
+    printLine(plain);
+    return 0;
 }
 
 } // namespace tool

@@ -1,16 +1,16 @@
 // The version library of the Linux build. Linux has none, so this one stands in for the
 // system's: it exports the three functions the module uses, with the same names, arguments and
 // results (UTF-16 paths, block, sub-block path), and reads the version resource of PE files.
+#include "platform/regularfile_linux.h"
 #include "platform/utf.h"
 #include "platform/versionlib/bytesource.h"
 #include "platform/versionlib/versioninfo.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #define PHOTOPLUGIN_VERSIONLIB_EXPORT extern "C" __attribute__((visibility("default")))
@@ -27,13 +27,11 @@ public:
     {
         if (!path)
             return;
-        const std::string name = platform::utf16ToUtf8(path);
-        m_descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat status
-        {
-        };
-        if (m_descriptor >= 0 && fstat(m_descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-            m_size = static_cast<std::uint64_t>(status.st_size);
+        platform::native::FileState state;
+        if (platform::native::openRegularFile(
+                platform::utf16ToUtf8(path), std::numeric_limits<std::uint64_t>::max(),
+                m_descriptor, state) == platform::native::FileStatus::Ok) {
+            m_size = static_cast<std::uint64_t>(state.size);
             m_open = true;
         }
     }

@@ -23,6 +23,7 @@ struct Node
     std::size_t keyLength; // UTF-16 units before the NUL
     std::size_t value;     // first byte of the value
     std::uint32_t valueLength;
+    bool text;
     std::size_t children; // first byte of the first child
 };
 
@@ -46,7 +47,8 @@ std::optional<Node> parseNode(const unsigned char *tree, std::size_t begin, std:
     }
     node.keyLength = (at - node.key) / 2;
     const std::size_t declared = loadU16(tree + begin + 2);
-    const std::size_t unit = loadU16(tree + begin + 4) != 0 ? 2 : 1;
+    node.text = loadU16(tree + begin + 4) != 0;
+    const std::size_t unit = node.text ? 2 : 1;
     node.value = std::min(align4(at + 2), node.end);
     node.valueLength =
         static_cast<std::uint32_t>(std::min(declared, (node.end - node.value) / unit));
@@ -131,7 +133,10 @@ std::optional<VersionValue> findVersionValue(const unsigned char *tree, std::siz
     }
     if (!node)
         return std::nullopt;
-    return VersionValue{node->value, node->valueLength};
+    const bool block = node->end - node->children >= kNodeHeaderSize &&
+                       loadU16(tree + node->children) != 0 &&
+                       parseNode(tree, node->children, node->end).has_value();
+    return VersionValue{node->value, node->valueLength, node->text, block};
 }
 
 } // namespace platform::versionlib

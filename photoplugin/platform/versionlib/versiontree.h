@@ -19,11 +19,14 @@ namespace platform::versionlib {
 bool isWellFormedVersionTree(const unsigned char *tree, std::size_t size);
 
 // A value in a tree: where it starts, in bytes from the tree's start, and its length as its
-// node gives it (in units of its type), cut to what the node holds.
+// node gives it (in units of its type), cut to what the node holds; whether the node's type is
+// text and whether it has children (a block).
 struct VersionValue
 {
     std::size_t offset;
     std::uint32_t length;
+    bool text = false;
+    bool block = false;
 };
 
 // Finds the node that subBlock names, starting from the root of the tree held in size bytes,

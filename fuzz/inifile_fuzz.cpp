@@ -1,0 +1,43 @@
+// Fuzzes profile reads as the module makes them: the bytes written to a file, read through the
+// platform's profile function (open, size checks, decoding, index, kept files), which must give
+// what the INI reader gives over the same bytes, and the same again from the kept file.
+// Input as for fuzz_ini: one byte choosing the buffer size, the section name (UTF-8) up to a
+// line feed, the key name up to the next one, then the file's bytes. Seeds: corpus/inifile/.
+
+#include "fuzzsupport.h"
+#include "platform/inireader.h"
+#include "platform/profile.h"
+#include "platform/utf.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+using fuzzsupport::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzzsupport::ProfileRead asked;
+    if (!fuzzsupport::takeProfileRead(data, size, asked))
+        return 0;
+
+    // A new name for every input, so a kept file never stands for another input's file.
+    static unsigned long counter = 0;
+    const std::string name =
+        fuzzsupport::scratchDirectory() + "/" + std::to_string(++counter) + ".ini";
+    fuzzsupport::writeFile(name, asked.file);
+
+    const std::u16string path = platform::utf8ToUtf16(name);
+    const std::u16string read =
+        platform::native::readProfileString(asked.section, asked.key, asked.capacity, path);
+    const std::u16string again =
+        platform::native::readProfileString(asked.section, asked.key, asked.capacity, path);
+    std::remove(name.c_str());
+    check(read == again);
+    check(read ==
+          (asked.file.size() > platform::native::kLargestProfileFile
+               ? std::u16string()
+               : platform::readIniString(asked.file, asked.section, asked.key, asked.capacity)));
+    return 0;
+}

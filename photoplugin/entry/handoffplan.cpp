@@ -1,0 +1,77 @@
+#include "entry/handoffplan.h"
+
+#include "entry/widetext.h"
+#include "platform/calls.h"
+#include "platform/detachedprocess.h"
+#include "platform/process.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+HandOffPlan planHandOff(const HandOffRequest &request)
+{
+    HandOffPlan plan;
+    plan.installRoot = installRootSettingFound();
+    plan.program = launcherPathIn(plan.installRoot.value);
+    plan.arguments = launcherArguments(request, isPhotoHostProcess());
+    plan.commandLine = launcherCommandLine(plan.program, plan.arguments);
+    plan.workingDirectory = systemDirectory();
+    plan.refusal = handOffRefusal(request, plan.installRoot.value);
+    return plan;
+}
+
+QString decodedPayload(const HandOffPlan &plan)
+{
+    const QString prefix = QStringLiteral("/app_params=");
+    for (const QString &argument : plan.arguments)
+        if (argument.startsWith(prefix))
+            return QString::fromUtf8(
+                QByteArray::fromBase64(argument.mid(prefix.size()).toLatin1()));
+    return {};
+}
+
+bool startPlannedHandOff(const HandOffPlan &plan)
+{
+    platform::Calls &calls = platform::calls();
+    if (!plan.refusal.isEmpty()) {
+        calls.writeDebugOutput(toU16String(plan.refusal));
+        return false;
+    }
+    if (plan.commandLine &&
+        calls.startProcess(toU16String(*plan.commandLine), toU16String(plan.workingDirectory)))
+        return true;
+    calls.writeDebugOutput(u"create process failed");
+    // A line too long to start is not cut; the detached start would need the same line, so the
+    // request fails on every system alike.
+    if (plan.commandLine && std::size_t(plan.commandLine->size()) >= platform::kMaxCommandLine)
+        return false;
+    return platform::native::startDetachedProcess(plan.program, plan.arguments);
+}
+
+QString handOffFailureReason(const HandOffPlan &plan)
+{
+    const QString launcher = QLatin1String("launcher ") + plan.program;
+    if (plan.installRoot.scope == SettingScope::None)
+        return launcher + QLatin1String(": no \"InstallRoot\" setting in ") +
+               plan.installRoot.userFile + QLatin1String(" (user) or ") +
+               plan.installRoot.systemFile + QLatin1String(" (system)");
+    if (!plan.refusal.isEmpty())
+        return launcher + QLatin1String(": ") + plan.refusal;
+    const QFileInfo file(plan.program);
+    if (!file.exists())
+        return launcher + QLatin1String(": missing (InstallRoot=\"") + plan.installRoot.value +
+               QLatin1String("\")");
+    if (!file.isFile())
+        return launcher + QLatin1String(": not a file");
+    if (!file.isExecutable())
+        return launcher + QLatin1String(": not executable");
+    if (!plan.workingDirectory.isEmpty() && !QFileInfo(plan.workingDirectory).isDir())
+        return launcher + QLatin1String(": its working directory ") + plan.workingDirectory +
+               QLatin1String(" does not exist");
+    if (!plan.commandLine)
+        return launcher + QLatin1String(": the path cannot be written as a command line");
+    if (std::size_t(plan.commandLine->size()) >= platform::kMaxCommandLine)
+        return launcher + QLatin1String(": the command line is longer than ") +
+               QString::number(platform::kMaxCommandLine - 1) + QLatin1String(" characters");
+    return {};
+}

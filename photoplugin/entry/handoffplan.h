@@ -1,0 +1,39 @@
+#pragma once
+
+#include "entry/handoff.h"
+#include "entry/suitepaths.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a hand-off would start, worked out without starting anything: the one place where a
+// request becomes the launcher's program, arguments, command line and working directory.
+struct HandOffPlan
+{
+    InstallRootSetting installRoot;     // the setting the launcher path comes from
+    QString program;                    // the launcher's absolute path
+    QStringList arguments;              // the seven launcher arguments
+    std::optional<QString> commandLine; // empty when the program cannot be written
+    QString workingDirectory;           // the system directory; empty when there is none
+    QString refusal;                    // why nothing may start (handOffRefusal); empty if none
+};
+
+// The plan for request, in the process as it is now (settings, photo host, system directory).
+HandOffPlan planHandOff(const HandOffRequest &request);
+
+// The application parameters as the launcher decodes them from the "/app_params=" argument.
+QString decodedPayload(const HandOffPlan &plan);
+
+// Starts what plan says; a refused plan starts nothing, writes its refusal to the debug output
+// and gives false. Otherwise: the command line in the working directory without a window; when
+// that fails, "create process failed" to the debug output and, unless the command line is too
+// long to start at all, the detached start with the program and the argument list. True when
+// either way started the launcher.
+bool startPlannedHandOff(const HandOffPlan &plan);
+
+// Why a plan that did not start may have failed, in one line naming the launcher path: no
+// "InstallRoot" setting, the launcher missing, not a file or not executable, the working
+// directory missing, a command line too long to start; empty when nothing visible explains it.
+QString handOffFailureReason(const HandOffPlan &plan);

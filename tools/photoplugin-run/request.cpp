@@ -1,0 +1,103 @@
+#include "request.h"
+
+#include "entry/entrypoint.h"
+#include "entry/handoffplan.h"
+#include "entry/widetext.h"
+#include "platform/cmdline.h"
+#include "platform/utf.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace loader {
+
+namespace {
+
+struct ParsedRequest
+{
+    EntryMode mode = DefaultApp;
+    OptionMap options;
+    QStringList files;
+};
+
+ParsedRequest parse(const std::u16string &commandLine)
+{
+    ParsedRequest parsed;
+    parsed.mode = parseCommandLine(commandLine.c_str(), parsed.options, parsed.files);
+    return parsed;
+}
+
+HandOffPlan planFor(const ParsedRequest &parsed)
+{
+    return planHandOff(handOffRequestFor(parsed.mode, parsed.options, parsed.files));
+}
+
+void printField(const char *name, const QString &value)
+{
+    std::printf("%s: %s\n", name, value.toUtf8().constData());
+}
+
+} // namespace
+
+void warnAboutAbsolutePaths(const std::u16string &commandLine,
+                            const std::vector<std::string> &arguments)
+{
+    const QStringList files = parse(commandLine).files;
+    for (const std::string &argument : arguments) {
+        const QString text = QString::fromStdString(argument);
+        if (!text.startsWith(QLatin1Char('/')) || !QFileInfo(text).isFile() || files.contains(text))
+            continue;
+        std::fprintf(stderr,
+                     "photoplugin-run: warning: %s is read as an option or a mode, not as a "
+                     "file; give it as a relative or Windows-style path\n",
+                     argument.c_str());
+    }
+}
+
+int printDryRun(const std::u16string &commandLine)
+{
+    const ParsedRequest parsed = parse(commandLine);
+    if (parsed.mode == ClockSync) {
+        std::printf("mode: clock synchronisation; nothing is handed off\n");
+        return 0;
+    }
+    const HandOffPlan plan = planFor(parsed);
+    const InstallRootSetting &root = plan.installRoot;
+    printField("InstallRoot", root.scope == SettingScope::None
+                                  ? QStringLiteral("(none)")
+                                  : QLatin1Char('"') + root.value + QLatin1Char('"'));
+    printField("scope", settingScopeName(root.scope) +
+                            (root.throughFallback ? QStringLiteral(" (through a fallback file)")
+                                                  : QString()));
+    printField("settings", root.scope == SettingScope::System ? root.systemFile : root.userFile);
+    printField("launcher", plan.program);
+    printField("working directory", plan.workingDirectory);
+    printField("command line", plan.commandLine.value_or(QStringLiteral("(cannot be written)")));
+    if (plan.commandLine) {
+        int index = 0;
+        for (const std::u16string &argument :
+             platform::splitWindowsCommandLine(toU16String(*plan.commandLine)))
+            std::printf("argument %d: %s\n", index++, platform::utf16ToUtf8(argument).c_str());
+    }
+    printField("payload", decodedPayload(plan));
+    const QString reason = handOffFailureReason(plan);
+    if (reason.isEmpty())
+        return 0;
+    printField("would fail", reason);
+    return 1;
+}
+
+void explainFailedHandOff(const std::u16string &commandLine)
+{
+    const ParsedRequest parsed = parse(commandLine);
+    if (parsed.mode == ClockSync)
+        return;
+    const HandOffPlan plan = planFor(parsed);
+    QString reason = handOffFailureReason(plan);
+    if (reason.isEmpty())
+        reason = QLatin1String("launcher ") + plan.program + QLatin1String(" did not start");
+    std::fprintf(stderr, "photoplugin-run: nothing started: %s\n", reason.toUtf8().constData());
+}
+
+} // namespace loader
