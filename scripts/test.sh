@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the native build with its
 # Debian package, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, every
-# fuzz target for a bounded time, then the Windows build of the whole module under wine. Each
+# fuzz target for a bounded time, then the Windows build and its tests under wine. Each
 # later stage can be skipped for a quick local run: PHOTOPLUGIN_SANITIZER_TESTS=0,
 # PHOTOPLUGIN_FUZZ_TESTS=0, PHOTOPLUGIN_WINDOWS_TESTS=0.
 set -euo pipefail

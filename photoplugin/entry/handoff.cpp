@@ -4,7 +4,6 @@
 #include "entry/widetext.h"
 #include "platform/calls.h"
 #include "platform/cmdline.h"
-#include "platform/process.h"
 
 #include <QByteArray>
 

@@ -24,11 +24,6 @@ namespace platform::native {
 // a request read and chose); it goes nowhere else, so the debug output keeps its own texts.
 void writeTrace(const std::u16string &text);
 
-// Turns the copy on standard error on for this process and what it loads or starts later, by
-// setting kDebugToStandardErrorVariable to "1" in its environment; call it before the first
-// debug line. Never fails visibly.
-void requestDebugToStandardError();
-
 // Writes one diagnostic text for a debugger or log watcher: OutputDebugStringW on Windows, the
 // system log at debug priority on Linux. Never fails visibly.
 void writeDebugOutput(const std::u16string &text);

@@ -2,7 +2,6 @@
 
 #include "platform/utf.h"
 
-#include <stdlib.h>
 #include <syslog.h>
 
 namespace platform::native {
@@ -11,11 +10,6 @@ void writeDebugOutput(const std::u16string &text)
 {
     syslog(LOG_USER | LOG_DEBUG, "%s", utf16ToUtf8(text).c_str());
     copyDebugOutputToStandardError(text);
-}
-
-void requestDebugToStandardError()
-{
-    setenv(kDebugToStandardErrorVariable, "1", 1);
 }
 
 } // namespace platform::native

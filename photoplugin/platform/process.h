@@ -20,8 +20,9 @@ namespace platform::native {
 // name has no extension), the Linux backend takes it relative to the current directory. The child
 // is independent: the caller never waits for it and it leaves no zombie.
 // Returns true once the program runs, false when it could not be started (missing, not
-// executable, bad working directory, a command line over kMaxCommandLine, which is never cut, or
-// one holding a NUL, which would end it early); the failure is known before the call returns.
+// executable, bad working directory, a command line holding a NUL, which would end it early, or
+// one over kMaxCommandLine, which is never cut);
+// the failure is known before the call returns.
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory);
 
 } // namespace platform::native

@@ -169,9 +169,10 @@ std::string absoluteProgram(const std::string &program)
 
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
-    // A line CreateProcessW refuses is refused here too; the splitter, like the Windows one,
-    // would end it at a NUL.
-    if (commandLine.size() >= kMaxCommandLine || commandLine.find(u'\0') != std::u16string::npos)
+    if (commandLine.size() >= kMaxCommandLine)
+        return false;
+    // The splitter, like the Windows one, would end the line at a NUL.
+    if (commandLine.find(u'\0') != std::u16string::npos)
         return false;
     std::vector<std::string> arguments;
     for (const std::u16string &argument : splitWindowsCommandLine(commandLine))

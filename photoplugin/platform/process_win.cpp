@@ -8,9 +8,11 @@ namespace platform::native {
 
 bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
-    // Stated here too: a longer line is not refused by every implementation of CreateProcessW,
-    // which would also read the line only up to a NUL.
-    if (commandLine.size() >= kMaxCommandLine || commandLine.find(u'\0') != std::u16string::npos)
+    // Stated here too: a longer line is not refused by every implementation of CreateProcessW.
+    if (commandLine.size() >= kMaxCommandLine)
+        return false;
+    // CreateProcessW would read the line only up to a NUL.
+    if (commandLine.find(u'\0') != std::u16string::npos)
         return false;
     STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);

@@ -68,9 +68,16 @@ protected:
     // end by itself.
     static int runLoader(const QString &commandLine)
     {
+        return runLoaderWith({"--command-line", commandLine});
+    }
+
+    // Runs the loader with the arguments, its messages discarded; as runLoader.
+    static int runLoaderWith(const QStringList &arguments)
+    {
         QProcess loader;
-        loader.setProcessChannelMode(QProcess::ForwardedChannels);
-        loader.start(builtProgram(LOADER_FILE_NAME), {"--command-line", commandLine});
+        loader.setProcessChannelMode(QProcess::MergedChannels);
+        loader.setStandardOutputFile(QProcess::nullDevice());
+        loader.start(builtProgram(LOADER_FILE_NAME), arguments);
         if (!loader.waitForFinished(30000) || loader.exitStatus() != QProcess::NormalExit)
             return kNoStatus;
         return loader.exitCode();
@@ -170,6 +177,16 @@ TEST_F(RequestTest, ClockModeEndsTheLoaderWithTheClockStatus)
     // The status -1 is seen as 255 on Linux (8 bits of status), as -1 on Windows.
     EXPECT_EQ(runLoader("/syncsystemtime -internettime=5") & 0xff, 255);
     EXPECT_EQ(runLoader("/SyncSystemTime -internettime=1x -localtime=5") & 0xff, 255);
+}
+
+// The loader's own statuses: 2 for a usage error, 3 for a module it cannot load or that has no
+// EntryPoint (the stand-in launcher is a program, not a module).
+TEST_F(RequestTest, LoaderStatusesForUsageAndLoadErrors)
+{
+    EXPECT_EQ(runLoaderWith({"--bogus"}), 2);
+    EXPECT_EQ(runLoaderWith({"--command-line"}), 2);
+    EXPECT_EQ(runLoaderWith({"--module", m_directory.filePath("missing.dll"), "/photo2pdf"}), 3);
+    EXPECT_EQ(runLoaderWith({"--module", builtProgram(VRNLAUNCH_FILE_NAME), "/photo2pdf"}), 3);
 }
 
 TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)

@@ -68,10 +68,6 @@ protected:
     {
         testsupport::TemporaryHome::setInstallRoot(QSettings::UserScope, "/opt/suite/office6");
     }
-    static void TearDownTestSuite()
-    {
-        testsupport::TemporaryHome::setInstallRoot(QSettings::UserScope, QVariant());
-    }
 };
 
 std::vector<QString> launcherArguments(const std::u16string &line)

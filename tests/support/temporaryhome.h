@@ -13,8 +13,8 @@ namespace testsupport {
 // into a temporary directory, so the settings the module reads (user scope and system scope)
 // are the test's own and no user file is touched. Qt fixes the settings paths on first use,
 // so this is set up once, before any test, by registering it as a global environment. On
-// Windows the settings are the registry's (under wine the test prefix's): a test that writes
-// them there holds the suite_settings lock and removes what it wrote.
+// Windows the settings are the registry's (under wine, the test prefix's): the "InstallRoot"
+// values the program stored are removed again when it ends.
 class TemporaryHome : public testing::Environment
 {
 public:
@@ -29,7 +29,14 @@ public:
         qunsetenv("PHOTOPLUGIN_SYSTEM_DIR");
         s_current = this;
     }
-    void TearDown() override { s_current = nullptr; }
+    void TearDown() override
+    {
+        if (s_stored) {
+            setInstallRoot(QSettings::UserScope, {});
+            setInstallRoot(QSettings::SystemScope, {});
+        }
+        s_current = nullptr;
+    }
 
     // A path inside the temporary home.
     QString path(const QString &name) const { return m_directory.filePath(name); }
@@ -42,6 +49,7 @@ public:
     {
         QSettings settings(scope, QStringLiteral("torvanel"), QStringLiteral("Office"));
         const QString key = QStringLiteral("6.0/Common/InstallRoot");
+        s_stored = true;
         if (value.isValid())
             settings.setValue(key, value);
         else
@@ -52,6 +60,7 @@ public:
 private:
     QTemporaryDir m_directory;
     static inline TemporaryHome *s_current = nullptr;
+    static inline bool s_stored = false;
 };
 
 // Registers the temporary home of a test program; use once per program at namespace scope.

@@ -10,8 +10,10 @@
 #include "platform/programarguments.h"
 #include "platform/utf.h"
 
-#include <algorithm>
+#include <QByteArray>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -143,7 +145,7 @@ int main(int argc, char **argv)
 
     // Set before anything writes a debug line, so the module's first line is copied too.
     if (verbose) {
-        platform::native::requestDebugToStandardError();
+        qputenv(platform::kDebugToStandardErrorVariable, QByteArray("1"));
         std::fprintf(stderr, "photoplugin-run: command line: %s\n",
                      platform::utf16ToUtf8(commandLine).c_str());
     }

@@ -1,10 +1,10 @@
 // A stand-in for the suite's launcher "vrnlaunch.exe", so the module can be tried without the
 // suite: prints the request it received (on Windows its command line as CommandLineToArgvW
 // splits it) and its working directory. When PHOTOPLUGIN_LAUNCHER_RECORD names a file, it also
-// writes its program, arguments, working directory and (on Linux) the descriptors it inherited
-// beyond 0, 1 and 2 there as JSON, replacing the file in one step so a reader never sees half a
-// record.
-#include "platform/inheritedhandles.h"
+// writes its program, arguments, working directory and the descriptors it inherited beyond 0, 1
+// and 2 there as JSON, replacing the file in one step so a reader never sees half a record.
+#include "inherited.h"
+
 #include "platform/programarguments.h"
 
 #include <QByteArray>
@@ -17,8 +17,6 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <optional>
-#include <vector>
 
 namespace {
 
@@ -72,18 +70,13 @@ QString workingDirectory()
 }
 
 bool writeRecord(const QString &path, const QString &program, const QStringList &arguments,
-                 const std::optional<std::vector<int>> &descriptors)
+                 const QJsonArray &descriptors)
 {
     QJsonObject record;
     record.insert(QStringLiteral("program"), program);
     record.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(arguments));
+    record.insert(QStringLiteral("descriptors"), descriptors);
     record.insert(QStringLiteral("workingDirectory"), workingDirectory());
-    if (descriptors) {
-        QJsonArray list;
-        for (int descriptor : *descriptors)
-            list.append(descriptor);
-        record.insert(QStringLiteral("descriptors"), list);
-    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -95,7 +88,7 @@ bool writeRecord(const QString &path, const QString &program, const QStringList 
 
 int main(int argc, char **argv)
 {
-    const std::optional<std::vector<int>> descriptors = platform::native::inheritedDescriptors();
+    const QJsonArray descriptors = inheritedDescriptors();
     // On Linux the arguments are taken as UTF-8 whatever the locale, as the module writes them.
     QStringList arguments;
     for (const std::u16string &argument : platform::native::programArguments(argc, argv))

@@ -1,0 +1,6 @@
+#include "inherited.h"
+
+QJsonArray inheritedDescriptors()
+{
+    return {};
+}
