@@ -50,5 +50,6 @@ QString handOffRefusal(const HandOffRequest &request, const QString &installRoot
 // output and starts it detached with the program and the argument list, in the caller's working
 // directory and with no inherited descriptor or handle beyond standard input, output and error.
 // True when either way started it; never waits for it. A refused request (handOffRefusal)
-// starts nothing: its debug text is written and the result is false.
+// starts nothing: its debug text is written and the result is false. A command line of
+// platform::kMaxCommandLine units or more is never cut: neither way is tried with it.
 bool startHandOff(const HandOffRequest &request);

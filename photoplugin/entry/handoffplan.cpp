@@ -70,5 +70,8 @@ QString handOffFailureReason(const HandOffPlan &plan)
                QLatin1String(" does not exist");
     if (!plan.commandLine)
         return launcher + QLatin1String(": the path cannot be written as a command line");
+    if (std::size_t(plan.commandLine->size()) >= platform::kMaxCommandLine)
+        return launcher + QLatin1String(": the command line is longer than ") +
+               QString::number(platform::kMaxCommandLine - 1) + QLatin1String(" characters");
     return {};
 }

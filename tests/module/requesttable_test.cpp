@@ -5,6 +5,7 @@
 #include "requestcases.h"
 #include "suitesettings.h"
 
+#include "platform/cmdline.h"
 #include "platform/moduleinfo.h"
 #include "platform/paths.h"
 #include "support/launcherrecord.h"
@@ -14,9 +15,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -77,6 +81,30 @@ protected:
         if (!loader.waitForFinished(30000) || loader.exitStatus() != QProcess::NormalExit)
             return kNoStatus;
         return loader.exitCode();
+    }
+
+    // What the loader printed with these options before the command-line text: its exit
+    // status (or kNoStatus), then its output and its error output, each as lines.
+    struct Printed
+    {
+        int status = kNoStatus;
+        QStringList output;
+        QStringList errors;
+    };
+    static Printed runLoaderPrinting(const QStringList &options, const QString &commandLine)
+    {
+        QProcess loader;
+        loader.start(builtProgram(LOADER_FILE_NAME),
+                     options + QStringList{"--command-line", commandLine});
+        Printed printed;
+        if (loader.waitForFinished(30000) && loader.exitStatus() == QProcess::NormalExit)
+            printed.status = loader.exitCode();
+        const auto lines = [](const QByteArray &text) {
+            return QString::fromUtf8(text).remove('\r').split('\n', Qt::SkipEmptyParts);
+        };
+        printed.output = lines(loader.readAllStandardOutput());
+        printed.errors = lines(loader.readAllStandardError());
+        return printed;
     }
 
     static QString systemDirectory()
@@ -161,11 +189,40 @@ TEST_F(RequestTest, LoaderStatusesForUsageAndLoadErrors)
     EXPECT_EQ(runLoaderWith({"--module", builtProgram(VRNLAUNCH_FILE_NAME), "/photo2pdf"}), 3);
 }
 
-TEST_F(RequestTest, NoInstallationStartsNothing)
+TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
 {
-    EXPECT_EQ(runLoader(QString::fromUtf16(kRequestCases[0].commandLine)), 1);
+    const Printed printed =
+        runLoaderPrinting({"--verbose"}, QString::fromUtf16(kRequestCases[0].commandLine));
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_TRUE(printed.errors.contains("photoplugin: hand-off refused: no installation root"))
+        << printed.errors.join('\n').toStdString();
+    EXPECT_EQ(printed.errors.filter("no \"InstallRoot\" setting in").size(), 1)
+        << printed.errors.join('\n').toStdString();
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(m_record));
+}
+
+// The dry run starts nothing and prints the launcher's command line, which the Windows rules
+// split into exactly what the launcher receives when the request is run.
+TEST_F(RequestTest, DryRunPrintsWhatTheLauncherThenReceives)
+{
+    installSuite(SettingsScope::User, "Demo Suite");
+    const QString request = QString::fromUtf16(kRequestCases[0].commandLine);
+    const Printed printed = runLoaderPrinting({"--dry-run"}, request);
+    EXPECT_EQ(printed.status, 0);
+    const QStringList lines = printed.output.filter(QRegularExpression("^command line: "));
+    ASSERT_EQ(lines.size(), 1) << printed.output.join('\n').toStdString();
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(m_record));
+
+    ASSERT_EQ(runLoader(request), 0);
+    const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
+    ASSERT_TRUE(record.found);
+    QStringList split;
+    for (const std::u16string &argument : platform::splitWindowsCommandLine(
+             lines.front().mid(int(std::strlen("command line: "))).toStdU16String()))
+        split.append(QString::fromStdU16String(argument));
+    EXPECT_EQ(split, QStringList{record.program} + record.arguments);
 }
 
 } // namespace

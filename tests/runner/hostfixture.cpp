@@ -17,7 +17,8 @@ bool SuiteFixture::hasLaunch() const
 
 QStringList SuiteFixture::waitForLaunch()
 {
-    for (int i = 0; i < 500 && !hasLaunch(); ++i)
+    // Generous: under wine on a loaded machine a new process may take seconds to start.
+    for (int i = 0; i < 3000 && !hasLaunch(); ++i)
         QThread::msleep(10);
     QFile file(m_record);
     QStringList arguments;

@@ -22,8 +22,8 @@ public:
     // Directs the next launches' records to a fresh file, so late launches of earlier tests
     // cannot be mistaken for them.
     void expectLaunch();
-    // Waits for the launcher's next record and returns its arguments (program first); empty
-    // when none arrives in time.
+    // Waits for the launcher's next record (up to 30 s) and returns its arguments (program
+    // first); empty when none arrives in time.
     QStringList waitForLaunch();
     // Whether a record is waiting now.
     bool hasLaunch() const;

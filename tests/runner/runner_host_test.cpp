@@ -122,11 +122,15 @@ TEST(RunnerHostTest, ReloadCreatesTheRunnerAgain)
 {
     g_suite->expectLaunch();
     QPointer<QObject> first = publishedRunner();
+    ASSERT_NE(QMetaType::type("KPhotoPluginRunner*"), int(QMetaType::UnknownType));
     ASSERT_TRUE(unloadModule(g_module));
     g_module = nullptr;
     EXPECT_TRUE(first.isNull()); // destroyed with the module
     EXPECT_FALSE(qApp->property("photoPluginRunner").isValid());
     EXPECT_FALSE(moduleMapped());
+    // The module's own meta types went with it, so no name in Qt's registry leads into its code.
+    EXPECT_EQ(QMetaType::type("KPhotoPluginRunner*"), int(QMetaType::UnknownType));
+    EXPECT_EQ(QMetaType::type("skin::KSkinOption*"), int(QMetaType::UnknownType));
     g_module = loadModule();
     ASSERT_NE(g_module, nullptr) << moduleLoadError();
     QObject *second = publishedRunner();
