@@ -50,13 +50,17 @@ std::u16string ProbeTest::probeLine(const std::vector<std::u16string> &arguments
 
 std::vector<std::string> ProbeTest::waitForRecord()
 {
-    for (int i = 0; i < 2000 && !std::filesystem::exists(m_record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The record appears whole (the probe renames it into place), but on Windows the probe's
+    // rename may still hold it open without sharing for a moment: read until it opens.
     std::vector<std::string> lines;
-    {
-        std::ifstream in(m_record, std::ios::binary);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+    for (int i = 0; i < 2000 && lines.empty(); ++i) {
+        if (std::filesystem::exists(m_record)) {
+            std::ifstream in(m_record, std::ios::binary);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+        }
+        if (lines.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::error_code error;
     std::filesystem::remove(m_record, error);

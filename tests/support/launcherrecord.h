@@ -26,11 +26,13 @@ struct LauncherRecord
 // Waits up to ten seconds for the stand-in's record at path, reads it and removes it.
 inline LauncherRecord waitForLauncherRecord(const QString &path)
 {
+    // The record appears whole (the stand-in replaces the file in one step), but on Windows the
+    // replacing call may still hold it open without sharing for a moment: retry the open.
     LauncherRecord record;
-    for (int i = 0; i < 1000 && !QFile::exists(path); ++i)
-        QThread::msleep(10);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    for (int i = 0; i < 1000 && !(QFile::exists(path) && file.open(QIODevice::ReadOnly)); ++i)
+        QThread::msleep(10);
+    if (!file.isOpen())
         return record;
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
     file.remove();
