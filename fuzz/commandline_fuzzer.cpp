@@ -6,8 +6,8 @@
 #include "entry/entrypoint.h"
 #include "entry/handoff.h"
 #include "entry/widetext.h"
+#include "formats/cmdline.h"
 #include "launcherline.h"
-#include "platform/cmdline.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // What the fuzz targets share: a check that ends the run, the input's lines, and files in a
 // folder of the fuzzing process.
 
-#include "platform/utf.h"
+#include "formats/utf.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 // decoding, parsing, kept hives), which must give what the .reg reader gives over the same
 // bytes. Input: a hive file. Seeds: corpus/hivefile/.
 
+#include "formats/regfile.h"
 #include "fuzzsupport.h"
-#include "platform/regfile.h"
 #include "platform/registry.h"
 
 #include <sys/stat.h>

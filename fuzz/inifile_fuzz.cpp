@@ -4,10 +4,10 @@
 // Input as for fuzz_ini: one byte choosing the buffer size, the section name (UTF-8) up to a
 // line feed, the key name up to the next one, then the file's bytes. Seeds: corpus/inifile/.
 
+#include "formats/inireader.h"
+#include "formats/utf.h"
 #include "fuzzsupport.h"
-#include "platform/inireader.h"
 #include "platform/profile.h"
-#include "platform/utf.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // to a line feed, the key name up to the next one, then the file's bytes. Seeds: corpus/ini/.
 // Run: fuzz_inireader -max_total_time=20 WORK_DIR fuzz/corpus/ini (new inputs go to WORK_DIR).
 
+#include "formats/inireader.h"
+#include "formats/utf.h"
 #include "fuzzsupport.h"
-#include "platform/inireader.h"
-#include "platform/utf.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Any bytes as a PE file whose version resource is read and queried, and as a version tree.
 // Every answer must lie inside its buffer; the buffers have exactly their size, so the
 // sanitizers catch any read past them.
-#include "platform/versionlib/bytesource.h"
-#include "platform/versionlib/versioninfo.h"
-#include "platform/versionlib/versiontree.h"
+#include "formats/bytesource.h"
+#include "formats/versioninfo.h"
+#include "formats/versiontree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The .reg reader on any bytes: it must not crash, and what it reads must be found again and
 // read back as stored, in both views.
+#include "formats/regfile.h"
 #include "fuzzsupport.h"
-#include "platform/regfile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,8 +7,8 @@
 // without a NUL whose payload decodes back and whose command line splits back into them.
 #include "entry/handoff.h"
 #include "entry/widetext.h"
+#include "formats/cmdline.h"
 #include "launcherline.h"
-#include "platform/cmdline.h"
 #include "runner/kphotopluginrunner_p.h"
 
 #include <QByteArray>

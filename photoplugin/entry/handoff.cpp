@@ -2,8 +2,8 @@
 
 #include "entry/handoffplan.h"
 #include "entry/widetext.h"
+#include "formats/cmdline.h"
 #include "platform/calls.h"
-#include "platform/cmdline.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #include "install/kfileversioninfo.h"
 
+#include "formats/versiontree.h"
 #include "platform/calls.h"
 #include "platform/paths.h"
-#include "platform/versionlib/versiontree.h"
 #include "platform/wow64directory.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/debugoutput.h"
 
-#include "platform/utf.h"
+#include "formats/utf.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win32error.h"
+#include "formats/win32error.h"
 
 #include <cstdint>
 

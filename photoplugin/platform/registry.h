@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/win32error.h"
+#include "formats/registrytypes.h"
+#include "formats/win32error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,15 +28,6 @@ constexpr std::uint32_t kKeyRead = 0x20019;
 constexpr std::uint32_t kKeyAllAccess = 0xF003F;
 constexpr std::uint32_t kKeyWow64_64Key = 0x0100;
 constexpr std::uint32_t kKeyWow64_32Key = 0x0200;
-
-// Value types.
-constexpr std::uint32_t kRegNone = 0;
-constexpr std::uint32_t kRegSz = 1;
-constexpr std::uint32_t kRegExpandSz = 2;
-constexpr std::uint32_t kRegBinary = 3;
-constexpr std::uint32_t kRegDword = 4;
-constexpr std::uint32_t kRegMultiSz = 7;
-constexpr std::uint32_t kRegQword = 11;
 
 // Owns one open registry key and closes it through platform::calls().closeRegistryKey when
 // destroyed; an empty object closes nothing.

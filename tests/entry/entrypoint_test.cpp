@@ -1,7 +1,7 @@
 #include "entry/entrypoint.h"
 
 #include "entry/widetext.h"
-#include "platform/cmdline.h"
+#include "formats/cmdline.h"
 #include "support/launcherrecord.h"
 #include "support/noclockcapability.h"
 #include "support/qtprinting.h"

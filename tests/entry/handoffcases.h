@@ -5,7 +5,7 @@
 
 #include "entry/handoff.h"
 #include "entry/widetext.h"
-#include "platform/cmdline.h"
+#include "formats/cmdline.h"
 
 #include <QString>
 #include <QStringList>

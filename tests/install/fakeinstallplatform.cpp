@@ -1,7 +1,7 @@
 #include "fakeinstallplatform.h"
 
+#include "formats/utf.h"
 #include "platform/paths.h"
-#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // KFileVersionInfo over the real version library: the build's own on Linux, the system's on
 // Windows, on the fixtures and on damaged copies of them.
-#include "pecorruption.h"
-#include "versionfixtures.h"
+#include "formats/pecorruption.h"
+#include "formats/versionfixtures.h"
 
+#include "formats/utf.h"
 #include "install/kfileversioninfo.h"
 #include "platform/calls.h"
-#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 

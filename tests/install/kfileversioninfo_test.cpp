@@ -1,9 +1,9 @@
 #include "install/kfileversioninfo.h"
 
+#include "formats/utf.h"
+#include "formats/versioninfo.h"
+#include "formats/versiontreebuilder.h"
 #include "platform/calls.h"
-#include "platform/utf.h"
-#include "platform/versionlib/versioninfo.h"
-#include "versiontreebuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Configuration entries protected by OpenSSL's AES-256-ECB under the build's key are answered:
 // the reader depends on the cipher, not on our implementation of it.
-#include "versionfixtures.h"
+#include "formats/versionfixtures.h"
 
 #include "install/configcipherkey.h"
 #include "install/kproductconfig.h"

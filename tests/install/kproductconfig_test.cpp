@@ -2,15 +2,15 @@
 // entries written by the project's own encoder. The platform's calls are the real ones (on
 // Windows the real profile function and version library); they are recorded on the way, so the
 // tests see which profile reads and version queries happened.
-#include "versionfixtures.h"
+#include "formats/versionfixtures.h"
 
+#include "formats/utf.h"
 #include "install/configcipherkey.h"
 #include "install/kfileversioninfo.h"
 #include "install/kproductconfig.h"
 #include "install/protectedvalue.h"
 #include "platform/calls.h"
 #include "platform/paths.h"
-#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // module would find it when loaded here, on two lines ("root=" and the root, "edition=pdf" or
 // "edition=suite"), in UTF-8. Copied into a temporary directory, it is an executable beside
 // which the tests put the marker and the product configuration.
+#include "formats/utf.h"
 #include "install/configcipherkey.h"
 #include "install/installlocator.h"
 #include "install/pdfedition.h"
-#include "platform/utf.h"
 
 #include <cstdio>
 #include <string>

@@ -5,9 +5,9 @@
 
 #include "fakeinstallplatform.h"
 
+#include "formats/utf.h"
 #include "install/configcipherkey.h"
 #include "platform/calls.h"
-#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 

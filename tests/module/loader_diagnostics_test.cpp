@@ -2,7 +2,7 @@
 // against what the stand-in launcher then receives, and settings files written by hand.
 #include "standinsuite.h"
 
-#include "platform/cmdline.h"
+#include "formats/cmdline.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 // its permitted and effective sets and stops unless it is gone, so the module cannot set the
 // clock. Exits with 100 + EntryPoint's result when it returns; in the clock mode the module ends
 // the process with its own status.
-#include "platform/utf.h"
+#include "formats/utf.h"
 #include "support/clockcapability.h"
 
 #include <dlfcn.h>

@@ -5,7 +5,7 @@
 #include "requestcases.h"
 #include "suitesettings.h"
 
-#include "platform/cmdline.h"
+#include "formats/cmdline.h"
 #include "platform/moduleinfo.h"
 #include "platform/paths.h"
 #include "support/launcherrecord.h"

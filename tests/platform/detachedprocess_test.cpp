@@ -3,8 +3,8 @@
 // the caller; starts that cannot succeed fail at once.
 #include "process_support.h"
 
+#include "formats/utf.h"
 #include "platform/detachedprocess.h"
-#include "platform/utf.h"
 
 #include <QString>
 #include <QStringList>

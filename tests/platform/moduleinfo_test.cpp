@@ -1,7 +1,7 @@
 // The executable path and the system directory, a contract both backends keep.
+#include "formats/utf.h"
 #include "platform/moduleinfo.h"
 #include "platform/paths.h"
-#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Started by the process tests: records its command line as received and as split, its working
 // directory, whether it holds the announced inheritable handle, and whether it has a console and
 // a console window, in the file named by PROBE_RECORD, one item a line (see process_support.h).
-#include "platform/utf.h"
+#include "formats/utf.h"
 
 #include <windows.h>
 

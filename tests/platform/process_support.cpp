@@ -1,6 +1,6 @@
 #include "process_support.h"
 
-#include "platform/cmdline.h"
+#include "formats/cmdline.h"
 #include "platform/moduleinfo.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "process_support.h"
 
-#include "platform/cmdline.h"
-#include "platform/utf.h"
+#include "formats/cmdline.h"
+#include "formats/utf.h"
 
 #include <fcntl.h>
 #include <spawn.h>

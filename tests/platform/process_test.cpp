@@ -3,8 +3,8 @@
 // holds no handle of the caller; starts that cannot succeed fail at once.
 #include "process_support.h"
 
+#include "formats/utf.h"
 #include "platform/process.h"
-#include "platform/utf.h"
 
 #include <fstream>
 

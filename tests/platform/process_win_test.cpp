@@ -3,8 +3,8 @@
 // of the caller's standard handles).
 #include "process_support.h"
 
+#include "formats/utf.h"
 #include "platform/process.h"
-#include "platform/utf.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
+#include "formats/inireader.h"
 #include "platform/calls.h"
-#include "platform/inireader.h"
 #include "platform/profile.h"
 
 #include "tempdir.h"

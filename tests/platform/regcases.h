@@ -5,8 +5,8 @@
 // backend reading real files, and against the real registry under Windows (the hive written
 // there under a unique key first).
 
+#include "formats/win32error.h"
 #include "platform/registry.h"
-#include "platform/win32error.h"
 
 #include <cstdint>
 #include <cstdio>

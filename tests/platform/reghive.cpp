@@ -1,6 +1,6 @@
 #include "reghive.h"
 
-#include "platform/regfile.h"
+#include "formats/regfile.h"
 
 #ifdef _WIN32
 

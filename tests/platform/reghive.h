@@ -8,7 +8,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include "platform/regtree.h"
+#include "formats/regtree.h"
 #else
 #include "tempdir.h"
 #include <optional>

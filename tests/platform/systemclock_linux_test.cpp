@@ -1,6 +1,6 @@
 // The Linux clock backend's conversion, which decides what reaches clock_settime. The clock
 // itself is never set here.
-#include "platform/systemclock_linux.h"
+#include "platform/linux/systemclock_linux.h"
 #include "support/testname.h"
 
 #include <gtest/gtest.h>

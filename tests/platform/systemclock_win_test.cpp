@@ -1,6 +1,6 @@
 // The Windows clock backend's conversion, which decides what reaches SetSystemTime. The clock
 // itself is never set here.
-#include "platform/systemclock_win.h"
+#include "platform/win/systemclock_win.h"
 #include "support/testname.h"
 
 #include <gtest/gtest.h>

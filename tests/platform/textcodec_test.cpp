@@ -1,5 +1,5 @@
+#include "formats/utf.h"
 #include "platform/textcodec.h"
-#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "formats/cmdline.h"
 #include "platform/calls.h"
-#include "platform/cmdline.h"
 #include "runner/kphotopluginrunner.h"
 #include "runner/kphotopluginrunner_p.h"
 #include "support/temporaryhome.h"

@@ -2,13 +2,13 @@
 // way a command-line loader calls a library entry.
 #include "request.h"
 
-#include "platform/cmdline.h"
+#include "formats/cmdline.h"
+#include "formats/utf.h"
 #include "platform/debugoutput.h"
 #include "platform/dynamiclibrary.h"
 #include "platform/moduleinfo.h"
 #include "platform/paths.h"
 #include "platform/programarguments.h"
-#include "platform/utf.h"
 
 #include <QByteArray>
 

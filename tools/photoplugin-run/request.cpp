@@ -3,8 +3,8 @@
 #include "entry/entrypoint.h"
 #include "entry/handoffplan.h"
 #include "entry/widetext.h"
-#include "platform/cmdline.h"
-#include "platform/utf.h"
+#include "formats/cmdline.h"
+#include "formats/utf.h"
 
 #include <QFileInfo>
 

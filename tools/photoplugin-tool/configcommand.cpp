@@ -2,9 +2,9 @@
 // answers for KEY (section "/" key name), under the build's key.
 #include "command.h"
 
+#include "formats/utf.h"
 #include "install/configcipherkey.h"
 #include "install/kproductconfig.h"
-#include "platform/utf.h"
 
 #include <cstdio>
 

@@ -2,10 +2,10 @@
 // them when it loads into this process.
 #include "command.h"
 
+#include "formats/utf.h"
 #include "install/configcipherkey.h"
 #include "install/installlocator.h"
 #include "install/pdfedition.h"
-#include "platform/utf.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // photoplugin-tool: diagnostic subcommands over the module's pieces.
 #include "command.h"
 
+#include "formats/utf.h"
 #include "platform/programarguments.h"
-#include "platform/utf.h"
 
 #include <cstdio>
 #include <cstring>

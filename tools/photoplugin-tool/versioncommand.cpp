@@ -2,8 +2,8 @@
 // sub-block path, as the product configuration's last source asks it.
 #include "command.h"
 
+#include "formats/utf.h"
 #include "install/kfileversioninfo.h"
-#include "platform/utf.h"
 
 #include <cstdio>
 

@@ -1,0 +1,233 @@
+#include "formats/inireader.h"
+
+#include "formats/utf.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+std::u16string_view trimmed(std::u16string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isIniSpace(text[begin]))
+        ++begin;
+    while (end > begin && isIniSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::u16string_view beforeZero(std::u16string_view text)
+{
+    return text.substr(0, text.find(u'\0'));
+}
+
+// A name as the profile functions compare it: trimmed, then ended at its first zero.
+std::u16string_view nameOf(std::u16string_view text)
+{
+    return beforeZero(trimmed(text));
+}
+
+char16_t foldAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool sameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Orders names as sameName compares them: by their folded units.
+bool nameLess(std::u16string_view a, std::u16string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char16_t x = foldAscii(a[i]);
+        const char16_t y = foldAscii(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+bool isQuoted(std::u16string_view value)
+{
+    return value.size() >= 2 && value.front() == value.back() &&
+           (value.front() == u'"' || value.front() == u'\'');
+}
+
+std::u16string decodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return text;
+}
+
+// The value of key in section, its quotes still on; empty when there is none.
+std::u16string_view findRawValue(std::u16string_view text, std::u16string_view section,
+                                 std::u16string_view key)
+{
+    const std::u16string_view wantedSection = nameOf(beforeZero(section));
+    const std::u16string_view wantedKey = nameOf(beforeZero(key));
+    // Before the first section line the entries belong to the section with the empty name.
+    bool inSection = wantedSection.empty();
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = text.find_first_of(u"\r\n", position);
+        if (end == std::u16string_view::npos)
+            end = text.size();
+        const std::u16string_view line = trimmed(text.substr(position, end - position));
+        position = end + 1;
+        if (line.empty())
+            continue;
+        if (line.front() == u'[') {
+            const std::size_t close = line.rfind(u']');
+            if (close != std::u16string_view::npos) {
+                // Only the first section of the name counts: its end ends the search.
+                if (inSection)
+                    return {};
+                inSection = sameName(nameOf(line.substr(1, close - 1)), wantedSection);
+                continue;
+            }
+        }
+        if (!inSection)
+            continue;
+        const std::size_t equals = line.find(u'=');
+        if (!sameName(nameOf(line.substr(0, equals)), wantedKey))
+            continue;
+        if (equals == std::u16string_view::npos)
+            return {};
+        return nameOf(line.substr(equals + 1));
+    }
+    return {};
+}
+
+} // namespace
+
+bool isIniSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\x1A';
+}
+
+std::u16string decodeIniFile(std::string_view bytes)
+{
+    if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0)
+        return decodeUtf16(bytes.substr(2), false);
+    if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0)
+        return decodeUtf16(bytes.substr(2), true);
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return utf8ToUtf16(bytes.substr(3));
+    return utf8ToUtf16(bytes);
+}
+
+std::u16string findIniValue(std::u16string_view text, std::u16string_view section,
+                            std::u16string_view key)
+{
+    const std::u16string_view raw = findRawValue(text, section, key);
+    return std::u16string(isQuoted(raw) ? raw.substr(1, raw.size() - 2) : raw);
+}
+
+std::u16string readIniString(std::string_view fileBytes, std::u16string_view section,
+                             std::u16string_view key, std::size_t capacity)
+{
+    if (capacity == 0)
+        return {};
+    const std::u16string text = decodeIniFile(fileBytes);
+    return IniIndex(text).read(section, key, capacity);
+}
+
+IniIndex::IniIndex(std::u16string_view text) : m_text(text)
+{
+    m_sections.push_back({});
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = position;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const std::u16string_view line = trimmed(text.substr(position, end - position));
+        position = end + 1;
+        if (line.empty())
+            continue;
+        if (line.front() == u'[') {
+            const std::size_t close = line.rfind(u']');
+            if (close != std::u16string_view::npos) {
+                m_sections.back().endEntry = static_cast<std::uint32_t>(m_entries.size());
+                Section section;
+                section.name = spanOf(nameOf(line.substr(1, close - 1)));
+                section.firstEntry = static_cast<std::uint32_t>(m_entries.size());
+                m_sections.push_back(section);
+                continue;
+            }
+        }
+        const std::size_t equals = line.find(u'=');
+        const std::u16string_view value = equals == std::u16string_view::npos
+                                              ? std::u16string_view()
+                                              : nameOf(line.substr(equals + 1));
+        m_entries.push_back({spanOf(nameOf(line.substr(0, equals))), spanOf(value)});
+    }
+    m_sections.back().endEntry = static_cast<std::uint32_t>(m_entries.size());
+
+    m_byName.resize(m_sections.size());
+    for (std::size_t i = 0; i < m_byName.size(); ++i)
+        m_byName[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(m_byName.begin(), m_byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return nameLess(this->text(m_sections[a].name), this->text(m_sections[b].name));
+    });
+}
+
+IniIndex::Span IniIndex::spanOf(std::u16string_view part) const
+{
+    if (part.empty())
+        return {};
+    return {static_cast<std::uint32_t>(part.data() - m_text.data()),
+            static_cast<std::uint32_t>(part.size())};
+}
+
+std::u16string IniIndex::read(std::u16string_view section, std::u16string_view key,
+                              std::size_t capacity) const
+{
+    if (capacity == 0)
+        return {};
+    const std::u16string_view wantedSection = nameOf(beforeZero(section));
+    const std::u16string_view wantedKey = nameOf(beforeZero(key));
+    // The first section of the name; the one of the empty name is always the first section.
+    const auto first = std::lower_bound(m_byName.begin(), m_byName.end(), wantedSection,
+                                        [&](std::uint32_t index, std::u16string_view name) {
+                                            return nameLess(text(m_sections[index].name), name);
+                                        });
+    std::u16string_view raw;
+    if (first != m_byName.end() && sameName(text(m_sections[*first].name), wantedSection)) {
+        const Section &found = m_sections[*first];
+        // The first entry of the name answers, a line without "=" with nothing.
+        for (std::uint32_t i = found.firstEntry; i < found.endEntry; ++i) {
+            if (sameName(text(m_entries[i].name), wantedKey)) {
+                raw = text(m_entries[i].value);
+                break;
+            }
+        }
+    }
+    std::u16string value(isQuoted(raw) ? raw.substr(1, raw.size() - 2) : raw);
+    if (value.size() > capacity - 1)
+        value.resize(capacity - 1);
+    // The function drops the last character of a quoted value as if it were the closing quote
+    // even when the value fills the buffer exactly and the quote was never copied.
+    else if (isQuoted(raw) && !value.empty() && value.size() == capacity - 1)
+        value.pop_back();
+    return value;
+}
+
+} // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/moduleinfo.h"
+
+#include "formats/utf.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#ifndef PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR
+#define PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR "photoplugin"
+#endif
+#ifndef PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR
+#define PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR "../lib/photoplugin"
+#endif
+
+namespace platform::native {
+
+namespace {
+
+std::u16string cut(std::u16string text, std::size_t capacity)
+{
+    if (capacity == 0)
+        return {};
+    if (text.size() > capacity - 1)
+        text.resize(capacity - 1);
+    return text;
+}
+
+// The text when it fits a buffer of capacity units with its terminating zero, else nothing.
+std::u16string whole(std::u16string text, std::size_t capacity)
+{
+    return text.size() < capacity ? text : std::u16string();
+}
+
+std::string directoryOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The binary (shared library or program) that holds this code, resolved through its links.
+std::string containingBinary(bool &isSharedLibrary)
+{
+    Dl_info info{};
+    static const int anchor = 0;
+    if (!dladdr(&anchor, &info) || !info.dli_fname || !*info.dli_fname)
+        return {};
+    char resolved[PATH_MAX];
+    std::string path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+    // dladdr names the main program by its argv[0]-like name; /proc/self/exe is exact.
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    isSharedLibrary = !(length > 0 && path == std::string(self, static_cast<std::size_t>(length)));
+    return path;
+}
+
+std::u16string fullExecutablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return {};
+    return utf8ToUtf16(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+} // namespace
+
+std::u16string executablePath(std::size_t capacity)
+{
+    return cut(fullExecutablePath(), capacity);
+}
+
+std::u16string wholeExecutablePath(std::size_t capacity)
+{
+    return whole(fullExecutablePath(), capacity);
+}
+
+std::u16string systemDirectory(std::size_t capacity)
+{
+    if (const char *configured = std::getenv("PHOTOPLUGIN_SYSTEM_DIR"); configured && *configured)
+        return whole(utf8ToUtf16(configured), capacity);
+    bool isSharedLibrary = false;
+    const std::string binary = containingBinary(isSharedLibrary);
+    if (binary.empty())
+        return {};
+    std::string directory =
+        directoryOf(binary) + '/' +
+        (isSharedLibrary ? PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR : PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR);
+    char resolved[PATH_MAX];
+    if (realpath(directory.c_str(), resolved))
+        directory = resolved;
+    return whole(utf8ToUtf16(directory), capacity);
+}
+
+} // namespace platform::native

@@ -1,0 +1,170 @@
+// Processes on Linux: the process table is /proc, a process handle holds the process's /proc
+// directory open (so it stays bound to that process), and a process's session is its login
+// session.
+#include "platform/processtable.h"
+
+#include "formats/utf.h"
+#include "platform/linux/handletable_linux.h"
+#include "platform/linux/procfs_linux.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace platform::native {
+
+namespace {
+
+using handletable::Kind;
+
+struct ProcessObject : handletable::Object
+{
+    explicit ProcessObject(int directory) : directory(directory) {}
+    ~ProcessObject() override { close(directory); }
+    ProcessObject(const ProcessObject &) = delete;
+    ProcessObject &operator=(const ProcessObject &) = delete;
+    int directory;
+};
+
+bool toPid(std::uint32_t processId, pid_t &pid)
+{
+    if (processId == 0 || processId > static_cast<std::uint32_t>(INT_MAX))
+        return false;
+    pid = static_cast<pid_t>(processId);
+    return true;
+}
+
+// The file name of the executable of the process whose /proc entry is pidText, relative to the
+// open /proc directory proc, or its command name when the executable cannot be read. One
+// readlinkat for most processes, with the path in a buffer of its own, so listing many
+// processes costs little beyond the system's own work.
+bool executableName(int proc, const char *pidText, std::string &name)
+{
+    char path[32];
+    char target[PATH_MAX];
+    const int stem = std::snprintf(path, sizeof path, "%s/exe", pidText);
+    if (stem <= 0 || std::size_t(stem) >= sizeof path)
+        return false;
+    const ssize_t length = readlinkat(proc, path, target, sizeof target - 1);
+    if (length > 0) {
+        std::string_view link(target, static_cast<std::size_t>(length));
+        constexpr std::string_view deleted = " (deleted)";
+        if (link.size() > deleted.size() && link.substr(link.size() - deleted.size()) == deleted)
+            link.remove_suffix(deleted.size());
+        name.assign(link.substr(link.rfind('/') + 1));
+        return true;
+    }
+    std::snprintf(path, sizeof path, "%s/comm", pidText);
+    if (!procfs::readFileAt(proc, path, name) || name.empty())
+        return false;
+    if (name.back() == '\n')
+        name.pop_back();
+    return true;
+}
+
+} // namespace
+
+Win32Error processUser(Handle process, uid_t &user)
+{
+    const auto found = std::static_pointer_cast<const ProcessObject>(
+        handletable::find(static_cast<std::uintptr_t>(process), Kind::Process));
+    if (!found)
+        return kErrorInvalidHandle;
+    std::string status;
+    unsigned long effective = 0;
+    if (!procfs::readFileAt(found->directory, "status", status) ||
+        !procfs::statusField(status, "Uid", 1, effective))
+        return kErrorAccessDenied;
+    user = static_cast<uid_t>(effective);
+    return kErrorSuccess;
+}
+
+std::uint32_t currentProcessId()
+{
+    return static_cast<std::uint32_t>(getpid());
+}
+
+Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
+{
+    pid_t pid = 0;
+    if (!toPid(processId, pid))
+        return kErrorInvalidParameter;
+    const int directory = procfs::openProcessDirectory(pid);
+    if (directory < 0)
+        return errno == ESRCH ? kErrorInvalidParameter : kErrorAccessDenied;
+    std::string text;
+    std::uint32_t session = kNoSession; // also where the kernel keeps no login sessions
+    if (procfs::readFileAt(directory, "sessionid", text)) {
+        char *end = nullptr;
+        errno = 0;
+        const unsigned long long number = std::strtoull(text.c_str(), &end, 10);
+        if (end != text.c_str() && !errno && number <= kNoSession)
+            session = static_cast<std::uint32_t>(number);
+    }
+    close(directory);
+    sessionId = session;
+    return kErrorSuccess;
+}
+
+Win32Error listProcesses(std::vector<ProcessEntry> &processes)
+{
+    const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = proc < 0 ? nullptr : fdopendir(dup(proc));
+    if (!listing) {
+        if (proc >= 0)
+            close(proc);
+        return kErrorAccessDenied;
+    }
+    std::vector<ProcessEntry> found;
+    std::string exe;
+    while (const dirent *entry = readdir(listing)) {
+        const char *name = entry->d_name;
+        if (!*name || !std::all_of(name, name + std::char_traits<char>::length(name),
+                                   [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const unsigned long pid = std::strtoul(name, nullptr, 10);
+        if (pid == 0 || pid > UINT32_MAX || !executableName(proc, name, exe))
+            continue; // gone meanwhile
+        found.push_back({static_cast<std::uint32_t>(pid), utf8ToUtf16(exe)});
+    }
+    closedir(listing);
+    close(proc);
+    // /proc lists processes by ascending id already; sort only should it not.
+    const auto byId = [](const ProcessEntry &a, const ProcessEntry &b) {
+        return a.processId < b.processId;
+    };
+    if (!std::is_sorted(found.begin(), found.end(), byId))
+        std::sort(found.begin(), found.end(), byId);
+    processes = std::move(found);
+    return kErrorSuccess;
+}
+
+Win32Error openProcess(std::uint32_t processId, std::uint32_t, bool, Handle &process)
+{
+    pid_t pid = 0;
+    if (!toPid(processId, pid))
+        return kErrorInvalidParameter;
+    const int directory = procfs::openProcessDirectory(pid);
+    if (directory < 0)
+        return errno == ESRCH ? kErrorInvalidParameter : kErrorAccessDenied;
+    // Reading a process's environment takes the right to read the process itself.
+    const int probe = openat(directory, "environ", O_RDONLY | O_CLOEXEC);
+    if (probe < 0) {
+        const int error = errno;
+        close(directory);
+        return error == ENOENT || error == ESRCH ? kErrorInvalidParameter : kErrorAccessDenied;
+    }
+    close(probe);
+    process = static_cast<Handle>(
+        handletable::add(Kind::Process, std::make_shared<ProcessObject>(directory)));
+    return kErrorSuccess;
+}
+
+} // namespace platform::native

@@ -1,0 +1,92 @@
+#include "platform/calls.h"
+#include "platform/profile.h"
+
+#include "formats/inireader.h"
+#include "formats/utf.h"
+#include "platform/linux/regularfile_linux.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace platform::native {
+
+namespace {
+
+// A file read before: its decoded text and the index over it, as long as the file stays in the
+// state it was read in.
+struct ReadFile
+{
+    ReadFile(std::string path, const FileState &state, std::u16string decoded)
+        : name(std::move(path)), state(state), text(std::move(decoded)), index(text)
+    {}
+
+    std::string name;
+    FileState state;
+    std::u16string text;
+    IniIndex index; // over text, which never changes
+};
+
+// The files read last, most recent first: a read of an unchanged file neither reads nor decodes
+// it again.
+constexpr std::size_t kKeptFiles = 8;
+
+struct KeptFiles
+{
+    std::mutex lock;
+    std::vector<std::unique_ptr<ReadFile>> files;
+};
+
+// Made on first use: the module's start-up reads files before this file's own initialisers
+// may have run.
+KeptFiles &keptFiles()
+{
+    static KeptFiles instance;
+    return instance;
+}
+
+} // namespace
+
+std::u16string readProfileString(const std::u16string &section, const std::u16string &key,
+                                 std::size_t capacity, const std::u16string &path)
+{
+    if (capacity == 0)
+        return {};
+    const std::string name = utf16ToUtf8(std::u16string_view(path).substr(0, path.find(u'\0')));
+    FileState now;
+    if (!statFile(name, now))
+        return {};
+
+    KeptFiles &kept = keptFiles();
+    const std::lock_guard<std::mutex> lock(kept.lock);
+    std::vector<std::unique_ptr<ReadFile>> &files = kept.files;
+    const auto found =
+        std::find_if(files.begin(), files.end(), [&](const std::unique_ptr<ReadFile> &file) {
+            return file->name == name && file->state == now;
+        });
+    if (found != files.end()) {
+        std::rotate(files.begin(), found, found + 1);
+        return files.front()->index.read(section, key, capacity);
+    }
+
+    std::string content;
+    FileState state;
+    const FileStatus status = readRegularFile(name, kLargestProfileFile, content, state);
+    if (status != FileStatus::Ok) {
+        if (const std::u16string refusal = refusalText(status, name); !refusal.empty())
+            calls().writeDebugOutput(refusal);
+        return {};
+    }
+    files.erase(
+        std::remove_if(files.begin(), files.end(),
+                       [&](const std::unique_ptr<ReadFile> &file) { return file->name == name; }),
+        files.end());
+    if (files.size() == kKeptFiles)
+        files.pop_back();
+    files.insert(files.begin(), std::make_unique<ReadFile>(name, state, decodeIniFile(content)));
+    return files.front()->index.read(section, key, capacity);
+}
+
+} // namespace platform::native

@@ -1,0 +1,293 @@
+// The registry read from .reg hive files. HKEY_LOCAL_MACHINE is
+// photoplugin/HKEY_LOCAL_MACHINE.reg in the first directory of XDG_CONFIG_DIRS; a user's
+// HKEY_CURRENT_USER is photoplugin/HKEY_CURRENT_USER.reg in that user's configuration
+// directory. A hive is parsed when a key is opened under a predefined root and kept while its file
+// stays unchanged; the keys opened from it share that reading.
+#include "platform/calls.h"
+#include "platform/registry.h"
+
+#include "formats/regfile.h"
+#include "platform/linux/handletable_linux.h"
+#include "platform/linux/regularfile_linux.h"
+#include "platform/linux/token_linux.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace platform::native {
+
+namespace {
+
+using handletable::Kind;
+
+constexpr const char *kHiveDirectory = "/photoplugin/";
+
+struct OpenKey : handletable::Object
+{
+    std::shared_ptr<const regtree::Tree> hiveRoot;
+    regtree::KeyId key = regtree::kRootKey;
+    regtree::Hive hive = regtree::Hive::LocalMachine;
+    std::vector<std::u16string> path;
+    regtree::View view = regtree::View::Bits32;
+};
+
+bool isAbsolute(const char *path)
+{
+    return path && path[0] == '/';
+}
+
+// The first absolute directory of XDG_CONFIG_DIRS, else /etc/xdg.
+std::string systemConfigDirectory()
+{
+    if (const char *list = std::getenv("XDG_CONFIG_DIRS")) {
+        const std::string dirs(list);
+        std::size_t start = 0;
+        while (start <= dirs.size()) {
+            std::size_t end = dirs.find(':', start);
+            if (end == std::string::npos)
+                end = dirs.size();
+            const std::string entry = dirs.substr(start, end - start);
+            if (isAbsolute(entry.c_str()))
+                return entry;
+            start = end + 1;
+        }
+    }
+    return "/etc/xdg";
+}
+
+bool homeFromPasswordDatabase(uid_t uid, std::string &home)
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    while (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    if (!found || !isAbsolute(found->pw_dir))
+        return false;
+    home = found->pw_dir;
+    return true;
+}
+
+// The configuration directory of a user: XDG_CONFIG_HOME (else ~/.config) for the process's
+// own user, the home directory of the password database + /.config for any other.
+bool userConfigDirectory(uid_t uid, std::string &directory)
+{
+    if (uid == geteuid()) {
+        if (const char *configured = std::getenv("XDG_CONFIG_HOME"); isAbsolute(configured)) {
+            directory = configured;
+            return true;
+        }
+        if (const char *home = std::getenv("HOME"); isAbsolute(home)) {
+            directory = std::string(home) + "/.config";
+            return true;
+        }
+    }
+    std::string home;
+    if (!homeFromPasswordDatabase(uid, home))
+        return false;
+    directory = home + "/.config";
+    return true;
+}
+
+// A hive read before, kept as long as its file stays in the state it was read in.
+struct KeptHive
+{
+    std::string path;
+    FileState state;
+    std::shared_ptr<const regtree::Tree> root;
+};
+
+// The hives read last, most recent first: opening keys of an unchanged file neither reads nor
+// parses it again. Keys opened from an older reading keep that reading alive.
+constexpr std::size_t kKeptHives = 4;
+
+struct KeptHives
+{
+    std::mutex lock;
+    std::vector<KeptHive> hives;
+};
+
+// Made on first use: the module's start-up reads hives before this file's own initialisers
+// may have run.
+KeptHives &keptHives()
+{
+    static KeptHives instance;
+    return instance;
+}
+
+std::shared_ptr<const regtree::Tree> keptHive(std::vector<KeptHive> &hives, const std::string &path,
+                                              const FileState &state)
+{
+    for (auto kept = hives.begin(); kept != hives.end(); ++kept) {
+        if (kept->path == path && kept->state == state) {
+            std::rotate(hives.begin(), kept, kept + 1);
+            return hives.front().root;
+        }
+    }
+    return nullptr;
+}
+
+void keepHive(std::vector<KeptHive> &hives, const std::string &path, const FileState &state,
+              std::shared_ptr<const regtree::Tree> root)
+{
+    hives.erase(std::remove_if(hives.begin(), hives.end(),
+                               [&](const KeptHive &kept) { return kept.path == path; }),
+                hives.end());
+    if (hives.size() == kKeptHives)
+        hives.pop_back();
+    hives.insert(hives.begin(), {path, state, std::move(root)});
+}
+
+std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
+{
+    auto root = std::make_shared<regtree::Tree>();
+    if (hive == regtree::Hive::LocalMachine)
+        regtree::addMachineViewKeys(*root);
+    return root;
+}
+
+// The hive of the file at path: a missing file (or anything that is not a regular file) is an
+// empty hive.
+Win32Error loadHive(const std::string &path, regtree::Hive hive,
+                    std::shared_ptr<const regtree::Tree> &root)
+{
+    KeptHives &kept = keptHives();
+    const std::lock_guard<std::mutex> lock(kept.lock);
+    FileState now;
+    if (statFile(path, now)) {
+        if (auto found = keptHive(kept.hives, path, now)) {
+            root = std::move(found);
+            return kErrorSuccess;
+        }
+    }
+    std::string bytes;
+    FileState state;
+    const FileStatus status = readRegularFile(path, kLargestHiveFile, bytes, state);
+    if (const std::u16string refusal = refusalText(status, path); !refusal.empty())
+        calls().writeDebugOutput(refusal);
+    switch (status) {
+    case FileStatus::Ok:
+        break;
+    case FileStatus::Missing:
+    case FileStatus::NotRegular:
+        root = emptyHive(hive);
+        return kErrorSuccess;
+    case FileStatus::TooLarge:
+    case FileStatus::Unreadable:
+        return kErrorAccessDenied;
+    }
+    auto parsed = std::make_shared<regtree::Tree>();
+    if (!bytes.empty() &&
+        !regfile::parse(bytes,
+                        hive == regtree::Hive::LocalMachine ? u"HKEY_LOCAL_MACHINE"
+                                                            : u"HKEY_CURRENT_USER",
+                        *parsed))
+        return kErrorBadDatabase;
+    if (hive == regtree::Hive::LocalMachine)
+        regtree::addMachineViewKeys(*parsed);
+    root = std::move(parsed);
+    keepHive(kept.hives, path, state, root);
+    return kErrorSuccess;
+}
+
+Win32Error loadUserHive(uid_t uid, std::shared_ptr<const regtree::Tree> &root)
+{
+    std::string directory;
+    if (!userConfigDirectory(uid, directory))
+        return kErrorFileNotFound;
+    return loadHive(directory + kHiveDirectory + "HKEY_CURRENT_USER.reg",
+                    regtree::Hive::CurrentUser, root);
+}
+
+// The key a handle stands for: a predefined root (its hive read now) or an open key.
+Win32Error resolve(RegistryHandle handle, OpenKey &key)
+{
+    if (handle == kLocalMachine || handle == kCurrentUser) {
+        key.hive =
+            handle == kLocalMachine ? regtree::Hive::LocalMachine : regtree::Hive::CurrentUser;
+        const Win32Error error =
+            handle == kLocalMachine
+                ? loadHive(systemConfigDirectory() + kHiveDirectory + "HKEY_LOCAL_MACHINE.reg",
+                           key.hive, key.hiveRoot)
+                : loadUserHive(geteuid(), key.hiveRoot);
+        if (error)
+            return error;
+        key.key = regtree::kRootKey;
+        key.view = regtree::View::Bits32; // as a 32-bit program sees the registry
+        return kErrorSuccess;
+    }
+    const auto open = std::static_pointer_cast<const OpenKey>(
+        handletable::find(static_cast<std::uintptr_t>(handle), Kind::RegistryKey));
+    if (!open)
+        return kErrorInvalidHandle;
+    key.hiveRoot = open->hiveRoot;
+    key.key = open->key;
+    key.hive = open->hive;
+    key.path = open->path;
+    key.view = open->view;
+    return kErrorSuccess;
+}
+
+RegistryHandle addKey(std::shared_ptr<OpenKey> key)
+{
+    return static_cast<RegistryHandle>(handletable::add(Kind::RegistryKey, std::move(key)));
+}
+
+} // namespace
+
+Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, std::uint32_t access,
+                           RegistryHandle &key)
+{
+    OpenKey parent;
+    if (const Win32Error error = resolve(root, parent))
+        return error;
+    auto opened = std::make_shared<OpenKey>();
+    opened->hiveRoot = parent.hiveRoot;
+    opened->hive = parent.hive;
+    opened->view = (access & kKeyWow64_64Key)   ? regtree::View::Bits64
+                   : (access & kKeyWow64_32Key) ? regtree::View::Bits32
+                                                : parent.view;
+    if (const Win32Error error = regtree::findKey(*parent.hiveRoot, parent.hive, parent.path,
+                                                  subKey, opened->view, opened->key, opened->path))
+        return error;
+    key = addKey(std::move(opened));
+    return kErrorSuccess;
+}
+
+Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName, void *data,
+                              std::uint32_t &size, std::uint32_t &type)
+{
+    OpenKey open;
+    if (const Win32Error error = resolve(key, open))
+        return error;
+    return regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
+}
+
+Win32Error closeRegistryKey(RegistryHandle key)
+{
+    if (key == kLocalMachine || key == kCurrentUser)
+        return kErrorSuccess;
+    return handletable::remove(static_cast<std::uintptr_t>(key), Kind::RegistryKey)
+               ? kErrorSuccess
+               : kErrorInvalidHandle;
+}
+
+Win32Error openCurrentUserRegistry(std::uint32_t, RegistryHandle &key)
+{
+    auto opened = std::make_shared<OpenKey>();
+    opened->hive = regtree::Hive::CurrentUser;
+    if (const Win32Error error = loadUserHive(registryUserOfThread(), opened->hiveRoot))
+        return error;
+    opened->key = regtree::kRootKey;
+    key = addKey(std::move(opened));
+    return kErrorSuccess;
+}
+
+} // namespace platform::native

@@ -1,0 +1,119 @@
+#include "pecorruption.h"
+
+#include "formats/bytesource.h"
+#include "formats/peimage.h"
+
+#include <cstdint>
+#include <functional>
+
+using platform::versionlib::loadU16;
+using platform::versionlib::MemorySource;
+using platform::versionlib::VersionResourceLocation;
+
+namespace {
+
+void put16(std::vector<unsigned char> &bytes, std::uint64_t at, std::uint16_t value)
+{
+    bytes.at(at) = static_cast<unsigned char>(value & 0xFF);
+    bytes.at(at + 1) = static_cast<unsigned char>(value >> 8);
+}
+
+void put32(std::vector<unsigned char> &bytes, std::uint64_t at, std::uint32_t value)
+{
+    put16(bytes, at, static_cast<std::uint16_t>(value & 0xFFFF));
+    put16(bytes, at + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+// Offset of the version tree's first child (of the root), from the tree's start.
+std::size_t firstChildOfRoot(const std::vector<unsigned char> &bytes, std::uint64_t tree)
+{
+    std::size_t at = 6;
+    while (loadU16(&bytes.at(tree + at)) != 0)
+        at += 2;
+    at = (at + 2 + 3) & ~std::size_t(3);
+    return (at + loadU16(&bytes.at(tree + 2)) + 3) & ~std::size_t(3);
+}
+
+} // namespace
+
+std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
+{
+    const auto found =
+        platform::versionlib::locateVersionResource(MemorySource(image.data(), image.size()));
+    if (!found)
+        return {};
+    const VersionResourceLocation at = *found;
+    const std::uint64_t child = at.data + firstChildOfRoot(image, at.data);
+    const std::uint32_t nameDirectory =
+        static_cast<std::uint32_t>(at.nameDirectory - at.rootDirectory);
+    const std::uint32_t subdirectory = 0x80000000u;
+
+    struct Damage
+    {
+        const char *name;
+        bool systemRejects;
+        std::function<void(std::vector<unsigned char> &)> apply;
+    };
+    const auto cut = [](std::uint64_t size) {
+        return [size](std::vector<unsigned char> &bytes) { bytes.resize(size); };
+    };
+    const Damage damages[] = {
+        {"empty file", true, cut(0)},
+        {"truncated in the MS-DOS header", true, cut(40)},
+        {"truncated in the PE headers", true, cut(at.peHeader + 30)},
+        {"truncated in the section table", true, cut(at.sectionTable + 20)},
+        {"truncated in the resource directory", true, cut(at.rootDirectory + 20)},
+        {"truncated in the version data", false, cut(at.data + at.dataSize / 2)},
+        {"last byte of the version data missing", false, cut(at.data + at.dataSize - 1)},
+        {"not an MS-DOS header", true, [](auto &bytes) { bytes[0] = 'Z'; }},
+        {"PE header offset far out of range", true,
+         [](auto &bytes) { put32(bytes, 0x3C, 0xFFFFFFF0u); }},
+        {"PE header offset at the end of the file", true,
+         [](auto &bytes) { put32(bytes, 0x3C, static_cast<std::uint32_t>(bytes.size() - 2)); }},
+        {"unknown optional header", true,
+         [&](auto &bytes) { put16(bytes, at.optionalHeader, 0x999); }},
+        {"optional header without a resource slot", true,
+         [&](auto &bytes) { put32(bytes, at.resourceSlot - 20, 2); }},
+        {"section count beyond the file", true,
+         [&](auto &bytes) { put16(bytes, at.peHeader + 6, 0xFFFF); }},
+        {"resource area outside every section", true,
+         [&](auto &bytes) { put32(bytes, at.resourceSlot, 0x7FFF0000u); }},
+        {"resource area larger than its section", false,
+         [&](auto &bytes) { put32(bytes, at.resourceSlot + 4, 0x10000000u); }},
+        {"directory entry count beyond the resource area", true,
+         [&](auto &bytes) { put16(bytes, at.rootDirectory + 14, 0xFFFF); }},
+        {"type directory past the resource area", true,
+         [&](auto &bytes) { put32(bytes, at.typeEntry + 4, subdirectory | 0x00FFFFF0u); }},
+        {"type entry leads to data, not a directory", false,
+         [&](auto &bytes) { put32(bytes, at.typeEntry + 4, nameDirectory); }},
+        {"root directory points to itself", true,
+         [&](auto &bytes) { put32(bytes, at.typeEntry + 4, subdirectory); }},
+        {"name directory points to itself", true,
+         [&](auto &bytes) { put32(bytes, at.nameDirectory + 20, subdirectory | nameDirectory); }},
+        {"language entry points to the root directory", true,
+         [&](auto &bytes) { put32(bytes, at.languageDirectory + 20, subdirectory); }},
+        {"data outside every section", false,
+         [&](auto &bytes) { put32(bytes, at.dataEntry, 0x7FFF0000u); }},
+        {"data larger than its section", false,
+         [&](auto &bytes) { put32(bytes, at.dataEntry + 4, 0x00FFFFFFu); }},
+        {"data size near 4 GiB", false,
+         [&](auto &bytes) { put32(bytes, at.dataEntry + 4, 0xFFFFFFF0u); }},
+        {"data too short for the tree", false,
+         [&](auto &bytes) { put32(bytes, at.dataEntry + 4, 40); }},
+        {"tree longer than the data", false,
+         [&](auto &bytes) { put16(bytes, at.data, static_cast<std::uint16_t>(at.dataSize + 8)); }},
+        {"tree of length 0", false, [&](auto &bytes) { put16(bytes, at.data, 0); }},
+        {"tree shorter than a node header", false, [&](auto &bytes) { put16(bytes, at.data, 4); }},
+        {"child longer than its parent", false, [&](auto &bytes) { put16(bytes, child, 0xFFF0); }},
+        {"child shorter than a node header", false, [&](auto &bytes) { put16(bytes, child, 3); }},
+        {"child key without its NUL", false, [&](auto &bytes) { put16(bytes, child, 10); }},
+    };
+
+    std::vector<CorruptCopy> copies;
+    for (const Damage &damage : damages) {
+        CorruptCopy copy{damage.name, image, damage.systemRejects};
+        damage.apply(copy.bytes);
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
