@@ -1,49 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
-#include <optional>
-
-// A request for the suite's cloud-service host; any field may be empty.
-struct HandOffRequest
-{
-    QString appId;      // the application the host is to run
-    QString src;        // the caller's source tag, without prefix
-    QString file;       // the paths to open, joined with "|"
-    QString action;     // passed through to the application
-    QString photoToken; // passed through to the application
-};
-
-// The application parameters before encoding: "/file=" and the file text in double quotes,
-// then " /action=" and " /photo_token=" with their values when those are not empty. Nothing
-// inside is escaped.
-QString handOffPayload(const HandOffRequest &request);
-
-// The payload as UTF-8, in standard Base64 with padding and no line breaks.
-QString encodedHandOffPayload(const HandOffRequest &request);
-
-// "D_photo_" followed by src inside the suite's photo application, otherwise "photo_" and src.
-QString handOffSourceTag(const QString &src, bool photoHost);
-
-// The seven launcher arguments: "Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
-// "/run_app", "/app_id=" with the id, "/src=" with the source tag and "/app_params=" with the
-// encoded payload; values are inserted as they are.
-QStringList launcherArguments(const HandOffRequest &request, bool photoHost);
-
-// The launcher's command line: the program, then the arguments separated by single spaces,
-// each quoted by the Windows rules only when it is empty or holds a space, a tab or a double
-// quote, so that the Windows splitter gives back exactly the program and the arguments. Empty
-// when the program cannot be written so (a double quote together with white space, or a
-// leading double quote).
-std::optional<QString> launcherCommandLine(const QString &program, const QStringList &arguments);
-
-// Why the request cannot be handed over with the given installation root, as the debug text
-// that says so; empty when it can. Refused are an empty root (the launcher would be looked for
-// relative to the caller's working directory), a NUL in the root or in any text of the request
-// (the launcher's command line, or the host's parameters, would end there) and file text
-// holding a double quote (it would end the quoted "/file=" of the payload early).
-QString handOffRefusal(const HandOffRequest &request, const QString &installRoot);
+#include "entry/handoffrequest.h"
 
 // Starts the suite's launcher with the request: first from its command line in the system
 // directory without a window; when that fails, writes "create process failed" to the debugger

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/handoff.h"
+#include "entry/handoffrequest.h"
 #include "entry/suitepaths.h"
 
 #include <QString>

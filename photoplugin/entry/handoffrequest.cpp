@@ -1,0 +1,100 @@
+#include "entry/handoffrequest.h"
+
+#include "entry/widetext.h"
+#include "formats/cmdline.h"
+
+#include <QByteArray>
+
+QString handOffPayload(const HandOffRequest &request)
+{
+    // Appended in place: the file text may be long, and each "+" would copy it again.
+    QString payload;
+    payload.reserve(8 + request.file.size() + 9 + request.action.size() + 14 +
+                    request.photoToken.size());
+    payload += QLatin1String("\"/file=");
+    payload += request.file;
+    payload += QLatin1Char('"');
+    if (!request.action.isEmpty()) {
+        payload += QLatin1String(" /action=");
+        payload += request.action;
+    }
+    if (!request.photoToken.isEmpty()) {
+        payload += QLatin1String(" /photo_token=");
+        payload += request.photoToken;
+    }
+    return payload;
+}
+
+namespace {
+
+QByteArray payloadBase64(const HandOffRequest &request)
+{
+    return handOffPayload(request).toUtf8().toBase64();
+}
+
+} // namespace
+
+QString encodedHandOffPayload(const HandOffRequest &request)
+{
+    return QString::fromLatin1(payloadBase64(request));
+}
+
+QString handOffSourceTag(const QString &src, bool photoHost)
+{
+    return (photoHost ? QLatin1String("D_photo_") : QLatin1String("photo_")) + src;
+}
+
+QStringList launcherArguments(const HandOffRequest &request, bool photoHost)
+{
+    const QByteArray payload = payloadBase64(request);
+    QString parameters = QStringLiteral("/app_params=");
+    parameters.reserve(parameters.size() + payload.size());
+    parameters += QLatin1String(payload);
+    // arg() would scan the inserted text for further markers; plain concatenation does not.
+    return {QStringLiteral("Run"),
+            QStringLiteral("/InstanceId=JuxCloudSvr"),
+            QStringLiteral("juxcloudsvrimp.dll"),
+            QStringLiteral("/run_app"),
+            QLatin1String("/app_id=") + request.appId,
+            QLatin1String("/src=") + handOffSourceTag(request.src, photoHost),
+            parameters};
+}
+
+std::optional<QString> launcherCommandLine(const QString &program, const QStringList &arguments)
+{
+    const std::optional<std::u16string> quotedProgram =
+        platform::quoteProgramName(toU16String(program));
+    if (!quotedProgram)
+        return std::nullopt;
+    // Appended in place: the payload argument may be long, and only short ones need quotes.
+    QString line = toQString(*quotedProgram);
+    int size = line.size();
+    for (const QString &argument : arguments)
+        size += 1 + argument.size();
+    line.reserve(size);
+    for (const QString &argument : arguments) {
+        line += QLatin1Char(' ');
+        const std::u16string_view text(reinterpret_cast<const char16_t *>(argument.utf16()),
+                                       std::size_t(argument.size()));
+        if (platform::argumentNeedsQuotes(text))
+            line += toQString(platform::quoteArgument(text));
+        else
+            line += argument;
+    }
+    return line;
+}
+
+QString handOffRefusal(const HandOffRequest &request, const QString &installRoot)
+{
+    if (installRoot.isEmpty())
+        return QStringLiteral("hand-off refused: no installation root");
+    const QChar nul(u'\0');
+    for (const QString *text : {&installRoot, &request.appId, &request.src, &request.file,
+                                &request.action, &request.photoToken}) {
+        if (text->contains(nul))
+            return QStringLiteral("hand-off refused: a text holds a NUL character");
+    }
+    if (request.file.contains(QLatin1Char('"')))
+        return QStringLiteral("hand-off refused: the file text holds a double quote");
+    return {};
+}
