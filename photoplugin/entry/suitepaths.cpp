@@ -30,7 +30,7 @@ std::unique_ptr<QSettings> suiteSettings(QSettings::Scope scope)
 }
 
 // Whether the value came from another file than the scope's own (Qt's fallbacks).
-bool foundThroughFallback(QSettings::Scope scope)
+bool readThroughFallback(QSettings::Scope scope)
 {
     const std::unique_ptr<QSettings> own = suiteSettings(scope);
     own->setFallbacksEnabled(false);
@@ -61,6 +61,8 @@ QString readInstallRoot(QSettings::Scope scope, QString &file)
 
 void reportInstallRoot(const InstallRootSetting &setting)
 {
+    if (!platform::calls().traceRequested())
+        return;
     QString text;
     if (setting.scope == SettingScope::None)
         text = QLatin1String("no InstallRoot in ") + setting.userFile + QLatin1String(" or ") +
@@ -68,8 +70,8 @@ void reportInstallRoot(const InstallRootSetting &setting)
     else
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
                (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile) +
-               (setting.throughFallback ? QLatin1String(" (through a fallback file)")
-                                        : QLatin1String());
+               (foundThroughFallback(setting) ? QLatin1String(" (through a fallback file)")
+                                              : QLatin1String());
     platform::calls().writeTrace(toU16String(text));
 }
 
@@ -84,18 +86,23 @@ InstallRootSetting installRootSettingFound()
     found.value = readInstallRoot(QSettings::UserScope, found.userFile);
     if (!found.value.isEmpty()) {
         found.scope = SettingScope::User;
-        found.throughFallback = foundThroughFallback(QSettings::UserScope);
     } else {
         found.value = readInstallRoot(QSettings::SystemScope, found.systemFile);
-        if (!found.value.isEmpty()) {
+        if (!found.value.isEmpty())
             found.scope = SettingScope::System;
-            found.throughFallback = foundThroughFallback(QSettings::SystemScope);
-        }
     }
     reportInstallRoot(found);
     if (found.scope != SettingScope::None)
         cache = found;
     return found;
+}
+
+bool foundThroughFallback(const InstallRootSetting &setting)
+{
+    if (setting.scope == SettingScope::None)
+        return false;
+    return readThroughFallback(setting.scope == SettingScope::User ? QSettings::UserScope
+                                                                   : QSettings::SystemScope);
 }
 
 QString installRootSetting()

@@ -16,7 +16,6 @@ struct InstallRootSetting
 {
     QString value;
     SettingScope scope = SettingScope::None;
-    bool throughFallback = false; // found by Qt's fallbacks, not in the scope's own file
     QString userFile;
     QString systemFile;
 };
@@ -27,6 +26,11 @@ struct InstallRootSetting
 // while nothing is found every call reads the settings again. Each reading traces what it found
 // (platform trace, shown on request).
 InstallRootSetting installRootSettingFound();
+
+// True when a found setting came through Qt's fallbacks (a file of the organisation or of the
+// system-wide directories) rather than from its scope's own file; reads the settings again, so
+// only diagnostics ask.
+bool foundThroughFallback(const InstallRootSetting &setting);
 
 // The value of installRootSettingFound(); empty when neither scope has one.
 QString installRootSetting();

@@ -47,6 +47,11 @@ void Calls::writeTrace(const std::u16string &text)
     native::writeTrace(text);
 }
 
+bool Calls::traceRequested()
+{
+    return native::traceRequested();
+}
+
 std::u16string Calls::executablePath(std::size_t capacity)
 {
     return native::executablePath(capacity);

@@ -26,6 +26,9 @@ public:
     virtual void writeDebugOutput(const std::u16string &text);
     // A diagnostic line shown only on request (native::writeTrace, debugoutput.h).
     virtual void writeTrace(const std::u16string &text);
+    // True when trace lines are shown (native::traceRequested), so that work done only for a
+    // trace can be left out otherwise.
+    virtual bool traceRequested();
     virtual std::u16string executablePath(std::size_t capacity);
     virtual std::u16string wholeExecutablePath(std::size_t capacity);
     virtual std::u16string systemDirectory(std::size_t capacity);

@@ -15,9 +15,7 @@ bool debugToStandardErrorRequested(const char *value)
 
 void copyDebugOutputToStandardError(const std::u16string &text)
 {
-    static const bool requested =
-        debugToStandardErrorRequested(std::getenv(kDebugToStandardErrorVariable));
-    if (!requested)
+    if (!native::traceRequested())
         return;
     // One write for the whole line, so lines of several threads do not interleave.
     const std::string line = "photoplugin: " + utf16ToUtf8(text) + '\n';
@@ -28,6 +26,13 @@ void copyDebugOutputToStandardError(const std::u16string &text)
 } // namespace platform
 
 namespace platform::native {
+
+bool traceRequested()
+{
+    static const bool requested =
+        debugToStandardErrorRequested(std::getenv(kDebugToStandardErrorVariable));
+    return requested;
+}
 
 void writeTrace(const std::u16string &text)
 {

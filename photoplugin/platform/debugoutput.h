@@ -24,6 +24,9 @@ namespace platform::native {
 // a request read and chose); it goes nowhere else, so the debug output keeps its own texts.
 void writeTrace(const std::u16string &text);
 
+// True when writeTrace shows its lines (the environment asked for the copy on standard error).
+bool traceRequested();
+
 // Writes one diagnostic text for a debugger or log watcher: OutputDebugStringW on Windows, the
 // system log at debug priority on Linux. Never fails visibly.
 void writeDebugOutput(const std::u16string &text);

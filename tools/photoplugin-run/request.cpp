@@ -67,9 +67,10 @@ int printDryRun(const std::u16string &commandLine)
     printField("InstallRoot", root.scope == SettingScope::None
                                   ? QStringLiteral("(none)")
                                   : QLatin1Char('"') + root.value + QLatin1Char('"'));
-    printField("scope", settingScopeName(root.scope) +
-                            (root.throughFallback ? QStringLiteral(" (through a fallback file)")
-                                                  : QString()));
+    printField("scope",
+               settingScopeName(root.scope) + (foundThroughFallback(root)
+                                                   ? QStringLiteral(" (through a fallback file)")
+                                                   : QString()));
     printField("settings", root.scope == SettingScope::System ? root.systemFile : root.userFile);
     printField("launcher", plan.program);
     printField("working directory", plan.workingDirectory);
