@@ -7,12 +7,12 @@
 #include "entry/entrypoint.h"
 #include "entry/handoff.h"
 
+#include "medianreporter.h"
+
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -93,29 +93,9 @@ BENCHMARK(build)->Apply(lengths);
 BENCHMARK(both)->Apply(lengths);
 
 // Google Benchmark's console output, then nanoseconds per character of the command line.
-class PerCharacterReporter : public benchmark::ConsoleReporter
+class PerCharacterReporter : public bench::MedianReporter
 {
 public:
-    using ConsoleReporter::ConsoleReporter;
-
-    // Keeps each benchmark's CPU time per call in nanoseconds: the median over repetitions
-    // when there are any, otherwise the one run.
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.str();
-            const double nanoseconds =
-                run.GetAdjustedCPUTime() * (run.time_unit == benchmark::kMicrosecond ? 1e3 : 1);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_nanoseconds[name] = nanoseconds;
-            else if (run.run_type == Run::RT_Iteration && !m_nanoseconds.count(name))
-                m_nanoseconds[name] = nanoseconds;
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -126,34 +106,23 @@ public:
         for (const char *stage : Stages) {
             double first = 0;
             for (int length : Lengths) {
-                const auto found = m_nanoseconds.find(stage + ("/" + std::to_string(length)));
-                if (found == m_nanoseconds.end())
+                const double *found = nanoseconds(stage + ("/" + std::to_string(length)));
+                if (!found)
                     continue;
-                const double perCharacter = found->second / length;
+                const double perCharacter = *found / length;
                 if (first == 0)
                     first = perCharacter;
-                std::printf("%-6s %8d %12.2f %10.2f %8.2f\n", stage, length, found->second / 1e3,
+                std::printf("%-6s %8d %12.2f %10.2f %8.2f\n", stage, length, *found / 1e3,
                             perCharacter, perCharacter / first);
             }
         }
     }
-
-private:
-    std::map<std::string, double> m_nanoseconds;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Colours only on a terminal.
-    PerCharacterReporter reporter(isatty(STDOUT_FILENO)
-                                      ? benchmark::ConsoleReporter::OO_ColorTabular
-                                      : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    PerCharacterReporter reporter;
+    return bench::runBenchmarks(argc, argv, reporter);
 }

@@ -4,14 +4,14 @@
 // of ours to OpenSSL's. OPENSSL_ia32cap="~0x200000200000000" turns OpenSSL's AES-NI off.
 #include "install/protectedvalue.h"
 
+#include "medianreporter.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -148,27 +148,9 @@ BENCHMARK(decodeOurs)->Apply(sizes);
 BENCHMARK(decodeOpenssl)->Apply(sizes);
 
 // Google Benchmark's console output, then a table of ours against OpenSSL's per value.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public bench::MedianReporter
 {
 public:
-    using ConsoleReporter::ConsoleReporter;
-
-    // Keeps each benchmark's CPU time per value: the median over repetitions when there are
-    // any, otherwise the one run.
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_nanoseconds[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration && !m_nanoseconds.count(name))
-                m_nanoseconds[name] = run.GetAdjustedCPUTime();
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -179,31 +161,21 @@ public:
         for (const char *operation : {"encode", "decode"}) {
             for (int size : Sizes) {
                 const std::string suffix = "/" + std::to_string(size);
-                const auto ours = m_nanoseconds.find(operation + std::string("Ours") + suffix);
-                const auto theirs = m_nanoseconds.find(operation + std::string("Openssl") + suffix);
-                if (ours == m_nanoseconds.end() || theirs == m_nanoseconds.end())
+                const double *ours = nanoseconds(operation + std::string("Ours") + suffix);
+                const double *theirs = nanoseconds(operation + std::string("Openssl") + suffix);
+                if (!ours || !theirs)
                     continue;
-                std::printf("%-8s %6d %12.1f %14.1f %8.2f\n", operation, size, ours->second,
-                            theirs->second, ours->second / theirs->second);
+                std::printf("%-8s %6d %12.1f %14.1f %8.2f\n", operation, size, *ours, *theirs,
+                            *ours / *theirs);
             }
         }
     }
-
-private:
-    std::map<std::string, double> m_nanoseconds;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Colours only on a terminal.
-    RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                 : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    RatioReporter reporter;
+    return bench::runBenchmarks(argc, argv, reporter);
 }
