@@ -52,22 +52,18 @@ KProductConfig::~KProductConfig() = default;
 
 std::u16string KProductConfig::value(const std::u16string &key)
 {
-    const auto cached = m_cache.find(key);
-    if (cached != m_cache.end())
-        return cached->second;
-
-    std::u16string answer;
-    const std::size_t slash = key.find(u'/');
-    if (slash != std::u16string::npos) {
-        std::u16string raw;
-        const bool isProtected = readEntry(key.substr(0, slash), key.substr(slash + 1), raw);
-        if (!raw.empty())
-            answer = isProtected ? fromUtf8(decodeProtectedValue(toUtf8(raw))) : raw;
-    }
-    if (answer.empty())
-        answer = m_fallback->value(key);
-    m_cache.emplace(key, answer);
-    return answer;
+    return cachedConfigValue(m_cache, key, [this](const std::u16string &key) {
+        std::u16string answer;
+        std::u16string section;
+        std::u16string name;
+        if (splitConfigKey(key, section, name)) {
+            std::u16string raw;
+            const bool isProtected = readEntry(section, name, raw);
+            if (!raw.empty())
+                answer = isProtected ? fromUtf8(decodeProtectedValue(toUtf8(raw))) : raw;
+        }
+        return answer.empty() ? m_fallback->value(key) : answer;
+    });
 }
 
 bool KProductConfig::isTrue(const std::u16string &key)

@@ -34,3 +34,13 @@ std::u16string readConfigString(const std::u16string &path, const std::u16string
 {
     return platform::calls().readProfileString(section, key, kProfileBufferSize, path);
 }
+
+bool splitConfigKey(const std::u16string &key, std::u16string &section, std::u16string &name)
+{
+    const std::size_t slash = key.find(u'/');
+    if (slash == std::u16string::npos)
+        return false;
+    section = key.substr(0, slash);
+    name = key.substr(slash + 1);
+    return true;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 // The files of a program directory that the product configuration reads, and how it reads them.
@@ -20,3 +21,18 @@ std::u16string authDllPath(const std::u16string &directory);
 // section or the key is missing.
 std::u16string readConfigString(const std::u16string &path, const std::u16string &section,
                                 const std::u16string &key);
+
+// A key "section/name" split at its first "/"; false when it holds none.
+bool splitConfigKey(const std::u16string &key, std::u16string &section, std::u16string &name);
+
+// The answer kept in cache for key, or else answer(key), kept there from now on (empty answers
+// too).
+template <typename Answer>
+std::u16string cachedConfigValue(std::map<std::u16string, std::u16string> &cache,
+                                 const std::u16string &key, Answer answer)
+{
+    const auto cached = cache.find(key);
+    if (cached != cache.end())
+        return cached->second;
+    return cache.emplace(key, answer(key)).first->second;
+}
