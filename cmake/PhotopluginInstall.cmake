@@ -27,6 +27,7 @@ install(TARGETS photoplugin EXPORT photopluginTargets
 install(DIRECTORY DESTINATION ${PHOTOPLUGIN_INSTALL_SYSTEMDIR} COMPONENT runtime)
 set(PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES
     photoplugin_versionlib # the version library
+    photoplugin_metatypes # the meta-type library, which the module never unloads
 )
 foreach(_library IN LISTS PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES)
     if(TARGET ${_library})

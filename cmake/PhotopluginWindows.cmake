@@ -23,6 +23,8 @@ add_custom_target(photoplugin_qt_runtime ALL
 install(TARGETS photoplugin photoplugin-run photoplugin-tool vrnlaunch
     RUNTIME DESTINATION .
     ARCHIVE DESTINATION lib)
+# The meta-type library, which the module loads from its own folder and never unloads.
+install(TARGETS photoplugin_metatypes LIBRARY DESTINATION .)
 install(FILES ${_qt_dlls} DESTINATION .)
 install(FILES $<TARGET_FILE:Qt5::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_export.h DESTINATION include)

@@ -11,16 +11,16 @@
 
 namespace {
 
-// Withdraws the meta types of the skin-option properties when the module unloads, last: the
-// functions Qt keeps for them are this module's code.
+// Hands the option pointer type's meta-object back when the module unloads, last: it is this
+// module's data.
 struct SkinMetaTypesLifetime
 {
-    ~SkinMetaTypesLifetime() { skin::withdrawOptionMetaTypes(); }
+    ~SkinMetaTypesLifetime() { skin::releaseOptionMetaTypes(); }
 };
 const SkinMetaTypesLifetime s_skinMetaTypes;
 
-// The module-wide runner, published on the application object when one exists; its meta type
-// goes with it.
+// The module-wide runner, published on the application object when one exists; its meta type's
+// meta-object is handed back with it.
 KPhotoPluginRunner s_runner;
 
 // Builds the configuration cipher key while the module loads and wipes it when it unloads.

@@ -55,7 +55,7 @@ for deb in "$runtime" "$dev" "$tools"; do
     expect_files "$deb" "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz"
 done
 expect_files "$runtime" "$lib/libphotoplugin.so.1" "$lib/libphotoplugin.so.$version" \
-    "$lib/photoplugin/" "$lib/photoplugin/version.so"
+    "$lib/photoplugin/" "$lib/photoplugin/version.so" "$lib/photoplugin/photoplugin-metatypes.so"
 expect_files "$dev" "$lib/libphotoplugin.so" "$lib/cmake/photoplugin/photopluginConfig.cmake" \
     "$lib/cmake/photoplugin/photopluginConfigVersion.cmake" "$lib/pkgconfig/photoplugin.pc" \
     usr/include/photoplugin/photoplugin_export.h \

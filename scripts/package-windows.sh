@@ -30,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 (cd "$root" && cmake -E tar xf "$(realpath "$OLDPWD/$zip")")
 tree=$(echo "$root"/photoplugin-*-win32)
-for wanted in photoplugin.dll photoplugin-run.exe photoplugin-tool.exe vrnlaunch.exe \
+for wanted in photoplugin.dll photoplugin-metatypes.dll photoplugin-run.exe photoplugin-tool.exe vrnlaunch.exe \
     Qt5Core.dll Qt5Gui.dll Qt5Widgets.dll Qt5Network.dll platforms/qwindows.dll \
     include/photoplugin_export.h include/skin/kstyleoptionshadowborder.h lib/photoplugin.dll.a; do
     [ -f "$tree/$wanted" ] || fail "$wanted is not in the ZIP"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the native build with its
-# Debian package, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, every
-# fuzz target for a bounded time, then the Windows build and its tests under wine. Each
-# later stage can be skipped for a quick local run: PHOTOPLUGIN_SANITIZER_TESTS=0,
-# PHOTOPLUGIN_FUZZ_TESTS=0, PHOTOPLUGIN_WINDOWS_TESTS=0.
+# Debian package, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# runner's concurrency test under ThreadSanitizer, every fuzz target for a bounded time, then the
+# Windows build and its tests under wine. Each later stage can be skipped for a quick local run:
+# PHOTOPLUGIN_SANITIZER_TESTS=0, PHOTOPLUGIN_TSAN_TESTS=0, PHOTOPLUGIN_FUZZ_TESTS=0,
+# PHOTOPLUGIN_WINDOWS_TESTS=0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${PHOTOPLUGIN_JOBS:-$(nproc)}
@@ -18,6 +19,9 @@ bash scripts/package-deb.sh
 
 if [ "${PHOTOPLUGIN_SANITIZER_TESTS:-1}" = 1 ]; then
     bash scripts/test-sanitizers.sh
+fi
+if [ "${PHOTOPLUGIN_TSAN_TESTS:-1}" = 1 ]; then
+    bash scripts/test-tsan.sh
 fi
 if [ "${PHOTOPLUGIN_FUZZ_TESTS:-1}" = 1 ]; then
     bash scripts/run-fuzzers.sh

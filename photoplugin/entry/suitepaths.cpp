@@ -8,15 +8,33 @@
 #include <QDir>
 #include <QSettings>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
 constexpr char16_t kOrganisation[] = u"torvanel";
 constexpr char16_t kApplication[] = u"Office";
 
-// Becomes true once the running executable is known to be the suite's photo application.
-bool g_photoHost = false;
+// Becomes true once the running executable is known to be the suite's photo application; read
+// and set by every thread that hands a request over.
+std::atomic<bool> g_photoHost{false};
+
+// The "InstallRoot" setting once one was found, shared by every thread that hands a request
+// over; the settings are read outside the lock, so a slow file holds up no other thread.
+// Made on first use: the module's static initialisers may already ask for it.
+struct InstallRootCache
+{
+    std::mutex lock;
+    InstallRootSetting found;
+};
+
+InstallRootCache &installRootCache()
+{
+    static InstallRootCache cache;
+    return cache;
+}
 
 const QString kInstallRootKey = QStringLiteral("6.0/Common/InstallRoot");
 
@@ -79,9 +97,12 @@ void reportInstallRoot(const InstallRootSetting &setting)
 
 InstallRootSetting installRootSettingFound()
 {
-    static InstallRootSetting cache;
-    if (cache.scope != SettingScope::None)
-        return cache;
+    InstallRootCache &cache = installRootCache();
+    {
+        const std::lock_guard<std::mutex> lock(cache.lock);
+        if (cache.found.scope != SettingScope::None)
+            return cache.found;
+    }
     InstallRootSetting found;
     found.value = readInstallRoot(QSettings::UserScope, found.userFile);
     if (!found.value.isEmpty()) {
@@ -92,9 +113,13 @@ InstallRootSetting installRootSettingFound()
             found.scope = SettingScope::System;
     }
     reportInstallRoot(found);
-    if (found.scope != SettingScope::None)
-        cache = found;
-    return found;
+    if (found.scope == SettingScope::None)
+        return found;
+    // Of two threads that read it at once, the first to finish decides what is kept.
+    const std::lock_guard<std::mutex> lock(cache.lock);
+    if (cache.found.scope == SettingScope::None)
+        cache.found = found;
+    return cache.found;
 }
 
 bool foundThroughFallback(const InstallRootSetting &setting)
@@ -142,12 +167,12 @@ QString systemDirectory()
 
 bool isPhotoHostProcess()
 {
-    if (g_photoHost)
+    if (g_photoHost.load())
         return true;
     const std::u16string executable = platform::calls().executablePath(platform::kMaxPath);
     if (executable.empty())
-        return g_photoHost;
+        return g_photoHost.load();
     if (toQString(executable).contains(QLatin1String("juxphoto+.exe"), Qt::CaseSensitive))
-        g_photoHost = true;
-    return g_photoHost;
+        g_photoHost.store(true);
+    return g_photoHost.load();
 }

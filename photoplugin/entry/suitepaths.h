@@ -24,7 +24,7 @@ struct InstallRootSetting
 // "6.0" and "Common"), the user scope first, then the system scope. Settings files are read as
 // UTF-8 (Qt's own escapes still work). A found value is kept for the rest of the module's life;
 // while nothing is found every call reads the settings again. Each reading traces what it found
-// (platform trace, shown on request).
+// (platform trace, shown on request). Safe to call from several threads at once.
 InstallRootSetting installRootSettingFound();
 
 // True when a found setting came through Qt's fallbacks (a file of the organisation or of the
@@ -50,5 +50,6 @@ QString launcherPath();
 QString systemDirectory();
 
 // True when the running executable's path contains "juxphoto+.exe" (letter case significant).
-// Once true it stays true; while false the path is examined again on every call.
+// Once true it stays true; while false the path is examined again on every call. Safe to call
+// from several threads at once.
 bool isPhotoHostProcess();

@@ -1,47 +1,70 @@
 #include "metatype/kmodulemetatype.h"
 
 #include "platform/calls.h"
-
-#include <QByteArray>
+#include "platform/dynamiclibrary.h"
+#include "platform/moduleinfo.h"
 
 #include <string>
 
+namespace {
+
+struct MetaTypeLibrary
+{
+    MetaTypeIdEntry id = nullptr;
+    MetaTypeHandOverEntry handOver = nullptr;
+};
+
+// Loads the meta-type library from this module's folder for the rest of the process.
+MetaTypeLibrary loadMetaTypeLibrary()
+{
+    const std::u16string directory = platform::native::ownLibraryDirectory();
+    const std::u16string path = directory + u"/" + kMetaTypeLibraryName + platform::kLibrarySuffix;
+    const platform::LibraryHandle library =
+        directory.empty() ? nullptr : platform::native::loadPermanentLibrary(path);
+    MetaTypeLibrary entries;
+    if (library) {
+        entries.id = reinterpret_cast<MetaTypeIdEntry>(
+            platform::native::libraryEntry(library, kMetaTypeIdEntryName));
+        entries.handOver = reinterpret_cast<MetaTypeHandOverEntry>(
+            platform::native::libraryEntry(library, kMetaTypeHandOverEntryName));
+    }
+    if (!entries.id || !entries.handOver) {
+        platform::calls().writeDebugOutput(u"meta-type library not loaded, the module's types "
+                                           u"are not registered: " +
+                                           path);
+        return {};
+    }
+    return entries;
+}
+
+// Loaded once per load of the module; the library itself stays.
+const MetaTypeLibrary &metaTypeLibrary()
+{
+    static const MetaTypeLibrary library = loadMetaTypeLibrary();
+    return library;
+}
+
+} // namespace
+
 int KModuleMetaType::id()
 {
-    if (m_ownId != QMetaType::UnknownType)
-        return m_ownId;
-    const int found = QMetaType::type(m_name);
-    if (found != QMetaType::UnknownType)
-        return found;
-    const int id = QMetaType::registerNormalizedType(QByteArray(m_name), m_destructor,
-                                                     m_constructor, m_size, m_flags, m_metaObject);
-    if (id < QMetaType::User)
+    const MetaTypeLibrary &library = metaTypeLibrary();
+    if (!library.id)
         return QMetaType::UnknownType;
-    m_ownId = id;
-    if (m_alias && QMetaType::type(m_alias) == QMetaType::UnknownType)
-        QMetaType::registerNormalizedTypedef(QByteArray(m_alias), id);
+    int id = m_id.load();
+    if (id == QMetaType::UnknownType) {
+        id = library.id(int(m_kind));
+        m_id.store(id);
+    }
+    if (id != QMetaType::UnknownType && m_metaObject && !m_holdsMetaObject.load() &&
+        library.handOver(int(m_kind), nullptr, m_metaObject))
+        m_holdsMetaObject.store(true);
     return id;
 }
 
-void KModuleMetaType::withdraw()
+void KModuleMetaType::release()
 {
-    if (m_ownId == QMetaType::UnknownType)
+    if (!m_holdsMetaObject.exchange(false))
         return;
-    // Refused only when someone declared the same name after this module registered it: that
-    // code holds this module's id, and Qt keeps the name.
-    if (!QMetaType::unregisterType(m_ownId)) {
-        std::u16string line = u"meta type stays registered after unload: ";
-        for (const char *c = m_name; *c; ++c)
-            line += char16_t(static_cast<unsigned char>(*c));
-        platform::calls().writeDebugOutput(line);
-    }
-    m_ownId = QMetaType::UnknownType;
-}
-
-void destructModulePointer(void *) {}
-
-void *constructModulePointer(void *where, const void *copy)
-{
-    *static_cast<void **>(where) = copy ? *static_cast<void *const *>(copy) : nullptr;
-    return where;
+    metaTypeLibrary().handOver(int(m_kind), m_metaObject, nullptr);
 }

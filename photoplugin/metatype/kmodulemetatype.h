@@ -1,64 +1,45 @@
 #pragma once
 
+#include "metatype/metatypelibrary.h"
+
 #include <QMetaType>
 
-// A meta type that this module registers with Qt by hand, so that it can withdraw it when the
-// module unloads. The functions that Qt's registry keeps for a type are called through the
-// type's id for as long as the process lives; registered here they are this module's code, so
-// the name must go before the code does. Qt withdraws only types registered without the
-// "declared" flag that Q_DECLARE_METATYPE and the pointer-to-QObject templates set, hence the
-// registration by hand; such a type must never also be declared inside the module.
+#include <atomic>
+
+// One of the module's meta types, as this copy of the module uses it. The registration belongs
+// to the meta-type library (see metatypelibrary.h), which this module loads from its own folder
+// on first use and never unloads: the type keeps its id and its functions for the life of the
+// process, and a value of it that a host keeps past the module's unload stays safe to copy and
+// destroy.
 //
-// A name that someone else registered first (the host, or another copy of this module loaded
-// from another path) is used as found and never withdrawn; its id is asked for again on every
-// use, because its owner may withdraw it, after which this module registers the name itself.
+// A pointer type's registration names the meta-object of the class in one loaded copy of the
+// module: the first copy that uses the type while no loaded copy holds it. When that copy
+// unloads (release()), the registration names QObject's meta-object until a loaded copy uses
+// the type again; so it never names a meta-object of unloaded code.
 //
 // Instances are constant-initialised and trivially destructible, so they are ready before any
 // static initialiser of the module runs and stay valid until the last static destructor.
 class KModuleMetaType
 {
 public:
-    constexpr KModuleMetaType(const char *name, QMetaType::Destructor destructor,
-                              QMetaType::Constructor constructor, int size,
-                              QMetaType::TypeFlags flags, const QMetaObject *metaObject,
-                              const char *alias = nullptr)
-        : m_name(name), m_alias(alias), m_destructor(destructor), m_constructor(constructor),
-          m_size(size), m_flags(flags), m_metaObject(metaObject)
+    // metaObject: this copy's meta-object of the class a pointer type points to; null for a
+    // value type.
+    constexpr KModuleMetaType(ModuleMetaTypeKind kind, const QMetaObject *metaObject = nullptr)
+        : m_kind(kind), m_metaObject(metaObject)
     {}
 
-    // The type's id: this module's registration, made now when the name is free, or the one
-    // registered under the name by someone else. A type registered here also answers to the
-    // alias, when it has one (a second name, such as the one moc wrote for a property).
+    // The type's id, the same in every copy and every load of the module; UnknownType when
+    // the meta-type library cannot be loaded or Qt refused the registration.
     int id();
-    // Whether the type currently registered under the name is this module's registration.
-    bool isOwn() const { return m_ownId != QMetaType::UnknownType; }
-    // Withdraws this module's registration (name and alias) from Qt's registry; nothing when
-    // the name belongs to someone else.
-    void withdraw();
+    // Whether the registration names this copy's meta-object.
+    bool holdsMetaObject() const { return m_holdsMetaObject.load(); }
+    // Called when this copy unloads: a registration that names this copy's meta-object names
+    // QObject's from now.
+    void release();
 
 private:
-    const char *m_name;
-    const char *m_alias;
-    QMetaType::Destructor m_destructor;
-    QMetaType::Constructor m_constructor;
-    int m_size;
-    QMetaType::TypeFlags m_flags;
+    ModuleMetaTypeKind m_kind;
     const QMetaObject *m_metaObject;
-    int m_ownId = QMetaType::UnknownType;
+    std::atomic<int> m_id{QMetaType::UnknownType};
+    std::atomic<bool> m_holdsMetaObject{false};
 };
-
-// The registry functions of a pointer type: a pointer is copied or set to null, and needs no
-// destruction.
-void destructModulePointer(void *where);
-void *constructModulePointer(void *where, const void *copy);
-
-// The registry functions of a value type T.
-template <typename T> void destructModuleValue(void *where)
-{
-    static_cast<T *>(where)->~T();
-}
-
-template <typename T> void *constructModuleValue(void *where, const void *copy)
-{
-    return copy ? new (where) T(*static_cast<const T *>(copy)) : new (where) T;
-}

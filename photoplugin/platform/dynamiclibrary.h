@@ -34,6 +34,13 @@ namespace platform::native {
 // freeLibrary.
 LibraryHandle loadLibrary(const std::u16string &path);
 
+// Loads the dynamic library at path for the rest of the process: no later free, by this module
+// or anyone else, unloads it. Returns its handle, or null when it cannot be loaded.
+// Windows: LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH (its own dependencies are looked
+// for beside it first), then GetModuleHandleExW with GET_MODULE_HANDLE_EX_FLAG_PIN.
+// Linux: dlopen of the UTF-8 path as loadLibrary does, with RTLD_NODELETE.
+LibraryHandle loadPermanentLibrary(const std::u16string &path);
+
 // The exported function called name in library, or null when library is null or exports no such
 // name. Windows: GetProcAddress. Linux: dlsym.
 LibraryEntry libraryEntry(LibraryHandle library, const char *name);

@@ -22,4 +22,11 @@ std::u16string wholeExecutablePath(std::size_t capacity);
 // installed) that holds the binary containing this code.
 std::u16string systemDirectory(std::size_t capacity);
 
+// The folder of the libraries that the binary containing this code (the module, or a program
+// built with its code) loads beside itself, without a trailing separator; empty when it cannot
+// be found. Windows: the binary's own folder. Linux: the directory "photoplugin" in the library
+// directory of the binary's tree, the system directory that PHOTOPLUGIN_SYSTEM_DIR does not
+// change.
+std::u16string ownLibraryDirectory();
+
 } // namespace platform::native

@@ -12,9 +12,8 @@ KPhotoPluginRunner::KPhotoPluginRunner(QObject *parent)
 KPhotoPluginRunner::~KPhotoPluginRunner()
 {
     delete m_private;
-    // The published value would outlive this runner and the module that can destroy it: an
-    // application object destroyed after the module is unloaded would call into unmapped code.
-    // So the property goes with the runner it names, and the type with the module.
+    // The published value would name a destroyed runner, in unloaded code once the module goes.
+    // So the property goes with the runner it names, and the type's meta-object is handed back.
     withdrawRunner(this);
 }
 

@@ -10,9 +10,7 @@ namespace {
 
 const char kPropertyName[] = "photoPluginRunner";
 
-KModuleMetaType s_runnerPointerType("KPhotoPluginRunner*", destructModulePointer,
-                                    constructModulePointer, int(sizeof(KPhotoPluginRunner *)),
-                                    QMetaType::MovableType | QMetaType::PointerToQObject,
+KModuleMetaType s_runnerPointerType(ModuleMetaTypeKind::RunnerPointer,
                                     &KPhotoPluginRunner::staticMetaObject);
 
 // The object that the application object's property names, when it holds a pointer to a
@@ -35,7 +33,7 @@ void publishRunner(KPhotoPluginRunner *runner)
     const int type = s_runnerPointerType.id();
     if (type == QMetaType::UnknownType)
         return;
-    if (!s_runnerPointerType.isOwn() && application->property(kPropertyName).userType() == type) {
+    if (application->property(kPropertyName).userType() == type) {
         QObject *other = publishedObject(application);
         if (other && other != runner) {
             QObject::connect(other, &QObject::destroyed, runner,
@@ -51,8 +49,5 @@ void withdrawRunner(KPhotoPluginRunner *runner)
     QCoreApplication *application = QCoreApplication::instance();
     if (application && publishedObject(application) == runner)
         application->setProperty(kPropertyName, QVariant());
-    if (!s_runnerPointerType.isOwn())
-        return;
-    if (!application || application->property(kPropertyName).userType() != s_runnerPointerType.id())
-        s_runnerPointerType.withdraw();
+    s_runnerPointerType.release();
 }

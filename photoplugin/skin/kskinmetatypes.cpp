@@ -6,16 +6,8 @@ namespace skin {
 
 namespace {
 
-KModuleMetaType s_optionPointer("skin::KSkinOption*", destructModulePointer, constructModulePointer,
-                                int(sizeof(KSkinOption *)),
-                                QMetaType::MovableType | QMetaType::PointerToQObject,
-                                &KSkinOption::staticMetaObject, "KSkinOption*");
-
-KModuleMetaType
-    s_linearGradient("QLinearGradient", destructModuleValue<QLinearGradient>,
-                     constructModuleValue<QLinearGradient>, int(sizeof(QLinearGradient)),
-                     QMetaType::TypeFlags(QtPrivate::QMetaTypeTypeFlags<QLinearGradient>::Flags),
-                     &QGradient::staticMetaObject);
+KModuleMetaType s_optionPointer(ModuleMetaTypeKind::OptionPointer, &KSkinOption::staticMetaObject);
+KModuleMetaType s_linearGradient(ModuleMetaTypeKind::LinearGradient);
 
 } // namespace
 
@@ -29,10 +21,9 @@ int linearGradientType()
     return s_linearGradient.id();
 }
 
-void withdrawOptionMetaTypes()
+void releaseOptionMetaTypes()
 {
-    s_optionPointer.withdraw();
-    s_linearGradient.withdraw();
+    s_optionPointer.release();
 }
 
 } // namespace skin

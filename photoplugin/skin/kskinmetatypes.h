@@ -1,8 +1,8 @@
 #pragma once
 
-// The meta types of the skin-option properties, registered by the module itself on first use
-// and withdrawn when it unloads: "skin::KSkinOption*" (a pointer to a QObject subclass, which
-// also answers to "KSkinOption*", the type name moc writes for the root's properties) and
+// The meta types of the skin-option properties, registered once per process on first use by the
+// meta-type library (see kmodulemetatype.h): "skin::KSkinOption*" (a pointer to a QObject subclass,
+// which also answers to "KSkinOption*", the type name moc writes for the root's properties) and
 // "QLinearGradient" (a value type whose meta-object is QGradient's). Neither is declared to
 // Qt's templates here, so a host may declare QLinearGradient itself.
 //
@@ -29,8 +29,9 @@ namespace skin {
 int optionPointerType();
 int linearGradientType();
 
-// Withdraws the module's registrations of both types; called when the module unloads.
-void withdrawOptionMetaTypes();
+// Hands the option pointer type's meta-object back when it is this copy's; called when the
+// module unloads.
+void releaseOptionMetaTypes();
 
 template <typename T> int qRegisterMetaType();
 

@@ -1,131 +1,94 @@
-// The module's own meta-type registrations: made when the name is free, withdrawn with their
-// alias, and never made or withdrawn over a registration that belongs to someone else.
+// The module's meta types as the meta-type library registers them: once per process, under
+// their names, with the same ids for every user; a pointer type names the meta-object of the
+// copy that holds it, and QObject's once that copy lets it go.
 #include "metatype/kmodulemetatype.h"
 
-#include "support/recordingcalls.h"
-
-#include <QObject>
+#include <QLinearGradient>
+#include <QThread>
+#include <QTimer>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Point
-{
-    int x = 0;
-    int y = 0;
-};
-
-// Someone else's type of the same size.
-struct Declared
-{
-    int x = 0;
-    int y = 0;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(Declared)
+#include <cstring>
 
 namespace {
 
-// A registration under name as Q_DECLARE_METATYPE makes it.
-int declare(const char *name)
+struct TypeCase
 {
-    return qRegisterMetaType<Declared>(name, reinterpret_cast<Declared *>(quintptr(-1)));
-}
+    ModuleMetaTypeKind kind;
+    const char *name;
+    const char *alias;
+    bool pointer;
+};
 
-KModuleMetaType pointType(const char *name, const char *alias = nullptr)
+class ModuleMetaTypeTest : public testing::TestWithParam<TypeCase>
 {
-    return KModuleMetaType(name, destructModuleValue<Point>, constructModuleValue<Point>,
-                           int(sizeof(Point)), QMetaType::MovableType, nullptr, alias);
-}
+};
 
-TEST(ModuleMetaTypeTest, RegistersAFreeNameAndWithdrawsItWithItsAlias)
+TEST_P(ModuleMetaTypeTest, RegisteredOnceUnderItsName)
 {
-    KModuleMetaType type = pointType("test::FreePoint", "FreePoint");
-    EXPECT_FALSE(type.isOwn());
-    const int id = type.id();
+    KModuleMetaType first(GetParam().kind);
+    KModuleMetaType second(GetParam().kind);
+    const int id = first.id();
     ASSERT_GE(id, int(QMetaType::User));
-    EXPECT_TRUE(type.isOwn());
-    EXPECT_EQ(type.id(), id);
-    EXPECT_EQ(QMetaType::type("test::FreePoint"), id);
-    EXPECT_EQ(QMetaType::type("FreePoint"), id);
-    EXPECT_STREQ(QMetaType::typeName(id), "test::FreePoint");
-    EXPECT_EQ(QMetaType::sizeOf(id), int(sizeof(Point)));
+    EXPECT_EQ(first.id(), id);
+    EXPECT_EQ(second.id(), id);
+    EXPECT_STREQ(QMetaType::typeName(id), GetParam().name);
+    EXPECT_EQ(QMetaType::type(GetParam().name), id);
+    if (GetParam().alias) {
+        EXPECT_EQ(QMetaType::type(GetParam().alias), id);
+    }
+    EXPECT_EQ(bool(QMetaType::typeFlags(id) & QMetaType::PointerToQObject), GetParam().pointer);
+    EXPECT_FALSE(QMetaType::typeFlags(id) & QMetaType::WasDeclaredAsMetaType);
+}
 
-    const Point point{3, 4};
-    const QVariant variant(id, &point);
+INSTANTIATE_TEST_SUITE_P(Types, ModuleMetaTypeTest,
+                         testing::Values(TypeCase{ModuleMetaTypeKind::RunnerPointer,
+                                                  "KPhotoPluginRunner*", nullptr, true},
+                                         TypeCase{ModuleMetaTypeKind::OptionPointer,
+                                                  "skin::KSkinOption*", "KSkinOption*", true},
+                                         TypeCase{ModuleMetaTypeKind::LinearGradient,
+                                                  "QLinearGradient", nullptr, false}));
+
+TEST(ModuleMetaTypeValuesTest, GradientValuesCopyAndCompare)
+{
+    KModuleMetaType type(ModuleMetaTypeKind::LinearGradient);
+    QLinearGradient gradient(1, 2, 3, 4);
+    gradient.setColorAt(0.5, Qt::red);
+    const QVariant variant(type.id(), &gradient);
     const QVariant copy = variant;
-    EXPECT_EQ(static_cast<const Point *>(copy.constData())->y, 4);
-
-    type.withdraw();
-    EXPECT_FALSE(type.isOwn());
-    EXPECT_EQ(QMetaType::type("test::FreePoint"), int(QMetaType::UnknownType));
-    EXPECT_EQ(QMetaType::type("FreePoint"), int(QMetaType::UnknownType));
-
-    // Registered afresh on the next use.
-    EXPECT_NE(type.id(), int(QMetaType::UnknownType));
-    EXPECT_TRUE(type.isOwn());
-    EXPECT_EQ(QMetaType::type("FreePoint"), type.id());
-    type.withdraw();
+    EXPECT_EQ(*static_cast<const QLinearGradient *>(copy.constData()), gradient);
+    EXPECT_EQ(QMetaType::metaObjectForType(type.id()), &QGradient::staticMetaObject);
 }
 
-TEST(ModuleMetaTypeTest, UsesAndKeepsSomeoneElsesRegistration)
+// Two users of the option pointer type with meta-objects of their own, as two copies of the
+// module would be.
+TEST(ModuleMetaTypeHandOverTest, TheHolderNamesItsMetaObjectUntilItLetsGo)
 {
-    const int theirs = declare("test::TakenPoint");
-    KModuleMetaType type = pointType("test::TakenPoint", "TakenPoint");
-    EXPECT_EQ(type.id(), theirs);
-    EXPECT_FALSE(type.isOwn());
-    EXPECT_EQ(QMetaType::type("TakenPoint"), int(QMetaType::UnknownType));
-    type.withdraw();
-    EXPECT_EQ(QMetaType::type("test::TakenPoint"), theirs);
-    EXPECT_TRUE(QMetaType::typeFlags(theirs) & QMetaType::WasDeclaredAsMetaType);
-}
+    KModuleMetaType first(ModuleMetaTypeKind::OptionPointer, &QTimer::staticMetaObject);
+    KModuleMetaType second(ModuleMetaTypeKind::OptionPointer, &QThread::staticMetaObject);
+    const int id = first.id();
+    EXPECT_TRUE(first.holdsMetaObject());
+    EXPECT_EQ(QMetaType::metaObjectForType(id), &QTimer::staticMetaObject);
+    EXPECT_EQ(second.id(), id);
+    EXPECT_FALSE(second.holdsMetaObject());
+    EXPECT_EQ(QMetaType::metaObjectForType(id), &QTimer::staticMetaObject);
 
-TEST(ModuleMetaTypeTest, RegistersTheNameOnceItsOwnerWithdrewIt)
-{
-    KModuleMetaType owner = pointType("test::HandedOverPoint");
-    KModuleMetaType later = pointType("test::HandedOverPoint", "HandedOverPoint");
-    const int first = owner.id();
-    EXPECT_EQ(later.id(), first);
-    EXPECT_FALSE(later.isOwn());
-    owner.withdraw();
-    const int second = later.id();
-    EXPECT_TRUE(later.isOwn());
-    EXPECT_EQ(QMetaType::type("test::HandedOverPoint"), second);
-    EXPECT_EQ(QMetaType::type("HandedOverPoint"), second);
-    later.withdraw();
-    owner.withdraw(); // no longer the owner: nothing happens
-    EXPECT_EQ(QMetaType::type("test::HandedOverPoint"), int(QMetaType::UnknownType));
-}
+    second.release(); // not the holder: nothing changes
+    EXPECT_EQ(QMetaType::metaObjectForType(id), &QTimer::staticMetaObject);
+    first.release();
+    EXPECT_EQ(QMetaType::metaObjectForType(id), &QObject::staticMetaObject);
+    // The flags and the name stay as they were.
+    EXPECT_EQ(int(QMetaType::typeFlags(id)),
+              int(QMetaType::MovableType | QMetaType::PointerToQObject));
+    EXPECT_EQ(QMetaType::type("skin::KSkinOption*"), id);
 
-TEST(ModuleMetaTypeTest, ADeclarationAfterTheRegistrationKeepsTheNameAndIsReported)
-{
-    testsupport::RecordingCalls calls;
-    const platform::ScopedCalls scope(calls);
-    KModuleMetaType type = pointType("test::DeclaredLaterPoint");
-    const int id = type.id();
-    EXPECT_EQ(declare("test::DeclaredLaterPoint"), id);
-    type.withdraw();
-    EXPECT_EQ(QMetaType::type("test::DeclaredLaterPoint"), id);
-    EXPECT_EQ(calls.debugTexts,
-              std::vector<std::u16string>{
-                  u"meta type stays registered after unload: test::DeclaredLaterPoint"});
-}
-
-TEST(ModuleMetaTypeTest, PointerFunctionsCopyOrClear)
-{
-    QObject object;
-    void *where = &object;
-    QObject *source = &object;
-    EXPECT_EQ(constructModulePointer(&where, nullptr), &where);
-    EXPECT_EQ(where, nullptr);
-    constructModulePointer(&where, &source);
-    EXPECT_EQ(where, &object);
-    destructModulePointer(&where);
-    EXPECT_EQ(where, &object);
+    EXPECT_EQ(second.id(), id);
+    EXPECT_TRUE(second.holdsMetaObject());
+    EXPECT_EQ(QMetaType::metaObjectForType(id), &QThread::staticMetaObject);
+    second.release();
+    EXPECT_EQ(QMetaType::metaObjectForType(id), &QObject::staticMetaObject);
 }
 
 } // namespace

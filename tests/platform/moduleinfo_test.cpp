@@ -1,13 +1,23 @@
-// The executable path and the system directory, a contract both backends keep.
+// The executable path, the system directory and the folder of the libraries loaded beside this
+// code, a contract both backends keep; and a library loaded for good stays loaded when freed.
 #include "formats/utf.h"
+#include "platform/dynamiclibrary.h"
 #include "platform/moduleinfo.h"
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include <cstdlib>
 #include <filesystem>
 
 using platform::native::executablePath;
+using platform::native::ownLibraryDirectory;
 using platform::native::systemDirectory;
 
 namespace {
@@ -66,6 +76,54 @@ TEST(SystemDirectoryTest, IsEmptyWhenItDoesNotFit)
     EXPECT_EQ(systemDirectory(full.size()), u"");
     EXPECT_EQ(systemDirectory(full.size() + 1), full);
     EXPECT_EQ(systemDirectory(platform::kMaxPath), full);
+}
+
+// Beside the test program on Windows; in its tree's system directory on Linux, wherever
+// PHOTOPLUGIN_SYSTEM_DIR points the system directory.
+TEST(OwnLibraryDirectoryTest, IsTheFolderOfTheLibrariesBesideThisCode)
+{
+    const std::filesystem::path path(ownLibraryDirectory());
+    EXPECT_TRUE(path.is_absolute()) << path;
+    EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
+#ifdef _WIN32
+    EXPECT_EQ(path, std::filesystem::path(executablePath(kLarge)).parent_path());
+#else
+    EXPECT_EQ(path.filename(), "photoplugin");
+    setenv("PHOTOPLUGIN_SYSTEM_DIR", "/nonexistent", 1);
+    EXPECT_EQ(std::filesystem::path(ownLibraryDirectory()), path);
+    unsetenv("PHOTOPLUGIN_SYSTEM_DIR");
+#endif
+}
+
+bool stillLoaded(const std::u16string &path)
+{
+#ifdef _WIN32
+    return GetModuleHandleW(reinterpret_cast<LPCWSTR>(path.c_str())) != nullptr;
+#else
+    void *library = dlopen(platform::utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        dlclose(library);
+    return library != nullptr;
+#endif
+}
+
+// A library of the tree that nothing marks as never unloaded (see CMakeLists.txt): a plain load
+// goes with its free, a load for good does not.
+TEST(PermanentLibraryTest, StaysLoadedWhenFreed)
+{
+    const std::u16string path =
+        ownLibraryDirectory() + u"/" + platform::utf8ToUtf16(UNLOADABLE_LIBRARY_FILE_NAME);
+    ASSERT_FALSE(stillLoaded(path));
+    platform::LibraryHandle library = platform::native::loadLibrary(path);
+    ASSERT_NE(library, nullptr);
+    platform::native::freeLibrary(library);
+    EXPECT_FALSE(stillLoaded(path));
+
+    library = platform::native::loadPermanentLibrary(path);
+    ASSERT_NE(library, nullptr);
+    platform::native::freeLibrary(library);
+    platform::native::freeLibrary(library);
+    EXPECT_TRUE(stillLoaded(path));
 }
 
 } // namespace

@@ -122,20 +122,29 @@ TEST(RunnerHostTest, ReloadCreatesTheRunnerAgain)
 {
     g_suite->expectLaunch();
     QPointer<QObject> first = publishedRunner();
-    ASSERT_NE(QMetaType::type("KPhotoPluginRunner*"), int(QMetaType::UnknownType));
+    const int type = QMetaType::type("KPhotoPluginRunner*");
+    ASSERT_NE(type, int(QMetaType::UnknownType));
+    EXPECT_EQ(QMetaType::metaObjectForType(type), first->metaObject());
+    // A copy of the published value that the host keeps past the unload.
+    QVariant kept = qApp->property("photoPluginRunner");
     ASSERT_TRUE(unloadModule(g_module));
     g_module = nullptr;
     EXPECT_TRUE(first.isNull()); // destroyed with the module
     EXPECT_FALSE(qApp->property("photoPluginRunner").isValid());
     EXPECT_FALSE(moduleMapped());
-    // The module's own meta types went with it, so no name in Qt's registry leads into its code.
-    EXPECT_EQ(QMetaType::type("KPhotoPluginRunner*"), int(QMetaType::UnknownType));
-    EXPECT_EQ(QMetaType::type("skin::KSkinOption*"), int(QMetaType::UnknownType));
+    // The type stays registered, by the meta-type library, and names no meta-object of the
+    // unloaded code.
+    EXPECT_EQ(QMetaType::type("KPhotoPluginRunner*"), type);
+    EXPECT_EQ(QMetaType::metaObjectForType(type), &QObject::staticMetaObject);
+    EXPECT_EQ(QVariant(kept).userType(), type);
+    kept = QVariant();
     g_module = loadModule();
     ASSERT_NE(g_module, nullptr) << moduleLoadError();
     QObject *second = publishedRunner();
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second->metaObject()->className(), "KPhotoPluginRunner");
+    EXPECT_EQ(qApp->property("photoPluginRunner").userType(), type);
+    EXPECT_EQ(QMetaType::metaObjectForType(type), second->metaObject());
     ASSERT_TRUE(invokeRun(second, "picferry", {{"appId", "pdfview"}}));
     const QStringList arguments = g_suite->waitForLaunch();
     ASSERT_EQ(arguments.size(), 8);

@@ -13,6 +13,13 @@ LibraryHandle loadLibrary(const std::u16string &path)
     return dlopen(utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+LibraryHandle loadPermanentLibrary(const std::u16string &path)
+{
+    if (path.empty())
+        return nullptr;
+    return dlopen(utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+}
+
 LibraryEntry libraryEntry(LibraryHandle library, const char *name)
 {
     if (!library)

@@ -82,6 +82,11 @@ std::u16string systemDirectory(std::size_t capacity)
 {
     if (const char *configured = std::getenv("PHOTOPLUGIN_SYSTEM_DIR"); configured && *configured)
         return whole(utf8ToUtf16(configured), capacity);
+    return whole(ownLibraryDirectory(), capacity);
+}
+
+std::u16string ownLibraryDirectory()
+{
     bool isSharedLibrary = false;
     const std::string binary = containingBinary(isSharedLibrary);
     if (binary.empty())
@@ -92,7 +97,7 @@ std::u16string systemDirectory(std::size_t capacity)
     char resolved[PATH_MAX];
     if (realpath(directory.c_str(), resolved))
         directory = resolved;
-    return whole(utf8ToUtf16(directory), capacity);
+    return utf8ToUtf16(directory);
 }
 
 } // namespace platform::native

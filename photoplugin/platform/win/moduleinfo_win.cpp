@@ -43,4 +43,22 @@ std::u16string systemDirectory(std::size_t capacity)
     return std::u16string(reinterpret_cast<const char16_t *>(buffer.data()), length);
 }
 
+std::u16string ownLibraryDirectory()
+{
+    static const int anchor = 0;
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&anchor), &module))
+        return {};
+    // The longest path Windows names a module by, with its terminating zero.
+    std::vector<wchar_t> buffer(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(module, buffer.data(), DWORD(buffer.size()));
+    if (length == 0 || length >= buffer.size())
+        return {};
+    std::u16string path(reinterpret_cast<const char16_t *>(buffer.data()), length);
+    const std::size_t separator = path.find_last_of(u"\\/");
+    return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator);
+}
+
 } // namespace platform::native
