@@ -9,6 +9,10 @@ namespace platform {
 // first debug line of the process, and is never required.
 inline constexpr const char *kDebugToStandardErrorVariable = "PHOTOPLUGIN_DEBUG_STDERR";
 
+// On Linux, the socket of the system log that the debug output writes to when set and not
+// empty, in place of /dev/log; read at each line. Tests point it at a socket of their own.
+inline constexpr const char *kSystemLogSocketVariable = "PHOTOPLUGIN_SYSLOG_SOCKET";
+
 // True when value (null for an unset variable) asks for the copy on standard error.
 bool debugToStandardErrorRequested(const char *value);
 
@@ -27,8 +31,11 @@ void writeTrace(const std::u16string &text);
 // True when writeTrace shows its lines (the environment asked for the copy on standard error).
 bool traceRequested();
 
-// Writes one diagnostic text for a debugger or log watcher: OutputDebugStringW on Windows, the
-// system log at debug priority on Linux. Never fails visibly.
+// Writes one diagnostic text (up to its first NUL) for a debugger or log watcher:
+// OutputDebugStringW on Windows; on Linux one datagram to the system log's socket (see
+// kSystemLogSocketVariable) at debug priority of the user facility, as syslog(3) writes it
+// without openlog, unless the process's log mask leaves debug lines out. Never waits and never
+// fails visibly.
 void writeDebugOutput(const std::u16string &text);
 
 } // namespace platform::native

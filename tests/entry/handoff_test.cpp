@@ -2,9 +2,12 @@
 // module-wide caches start empty.
 #include "handoffcases.h"
 
+#include "entry/handoffplan.h"
 #include "entry/suitepaths.h"
+#include "platform/process.h"
 #include "support/childprocess.h"
 #include "support/launcherrecord.h"
+#include "support/processcensus.h"
 #include "support/qtprinting.h"
 #include "support/recordingcalls.h"
 #include "support/temporaryhome.h"
@@ -12,11 +15,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using testsupport::RecordingCalls;
@@ -158,17 +161,57 @@ TEST_P(StartTest, FallbackRunsOnceTheFirstWayFails)
     EXPECT_EQ(record.descriptors, QList<int>{});
 }
 
-// A launcher line over the limit of a process's command line is refused by the first way, and
-// the detached start is not tried with the same arguments: nothing starts, nothing is cut.
-TEST_P(StartTest, LauncherLineOverTheLimitStartsNothing)
+// A launcher line up to the limit of a process's command line (kMaxCommandLine units with the
+// terminating zero) starts whole; a longer one is refused by the first way, and the detached
+// start is not tried with the same arguments: nothing starts, nothing is cut. The request runs
+// in a child that adopts every process started below it, so a launcher started by either way
+// would be its child, alive or not, when the call returns.
+TEST_P(StartTest, LauncherLineStartsUpToTheLimitAndNothingOverIt)
 {
-    HandOffRequest request = typicalRequest();
-    request.file = QString(24600, 'f'); // its Base64 form alone is 32 816 characters
-    const QStringList result = testsupport::runInChild(
-        [&] { return QStringList{startHandOff(request) ? "started" : "failed"}; });
-    EXPECT_EQ(result, QStringList{"failed"});
-    QThread::msleep(300);
-    EXPECT_FALSE(QFile::exists(m_record));
+    struct Row
+    {
+        int fileLength;
+        std::size_t lineLength; // the source tag fills the line to it; 0: as the file makes it
+        bool starts;
+    };
+    const Row rows[] = {
+        {23900, platform::kMaxCommandLine - 1, true},
+        {23900, platform::kMaxCommandLine, false},
+        {24600, 0, false}, // the payload's Base64 form alone is 32 816 characters
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.lineLength);
+        const QStringList result = testsupport::runInChild([&] {
+            if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+                return QStringList{"no subreaper"};
+            HandOffRequest request{"photo2pdf", {}, QString(row.fileLength, 'f'), {}, {}};
+            if (row.lineLength)
+                request.src =
+                    QString(int(row.lineLength - planHandOff(request).commandLine->size()), 's');
+            const HandOffPlan plan = planHandOff(request);
+            const bool started = startHandOff(request);
+            return QStringList{QString::number(plan.commandLine->size()), request.src,
+                               started ? "started" : "failed",
+                               QString::number(testsupport::childProcesses()),
+                               handOffFailureReason(plan)};
+        });
+        ASSERT_EQ(result.size(), 5) << result.join(' ').toStdString();
+        if (row.lineLength) {
+            EXPECT_EQ(result[0], QString::number(row.lineLength));
+        }
+        if (row.starts) {
+            EXPECT_EQ(result.mid(2), (QStringList{"started", "1", ""}));
+            const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
+            ASSERT_TRUE(record.found);
+            ASSERT_EQ(record.arguments.size(), 7);
+            EXPECT_EQ(record.arguments[5], "/src=photo_" + result[1]);
+        } else {
+            EXPECT_EQ(result.mid(2),
+                      (QStringList{"failed", "0",
+                                   "launcher " + m_launcher +
+                                       ": the command line is longer than 32766 characters"}));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Demo Suite"),

@@ -137,4 +137,17 @@ TEST(RegTree, CaseFoldingBeyondAscii)
     EXPECT_FALSE(regtree::equalNames(u"ab", u"a"));
 }
 
+TEST(RegTree, ValuesLeaveOutARemovedOne)
+{
+    regtree::Tree tree;
+    const regtree::KeyId key = tree.addChild(regtree::kRootKey, u"Key");
+    for (const char16_t *name : {u"a", u"B", u"c"})
+        tree.setValue(key, name, kRegSz, {});
+    ASSERT_TRUE(tree.removeValue(key, u"b"));
+    std::vector<std::u16string> names;
+    for (const regtree::Value &value : tree.values(key))
+        names.push_back(value.name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"a", u"c"}));
+}
+
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -146,6 +148,28 @@ TEST(KAesCipherTest, LeavesNoKeyScheduleOnTheStack)
 {
     cryptInOwnFrame();
     EXPECT_FALSE(stackHoldsKeySchedule());
+}
+
+// The object lives in storage of the test's own, which outlasts it, so its bytes can be read
+// once it is gone: no part of the key may be left there.
+TEST(KAesCipherTest, DestructionWipesTheKey)
+{
+    const std::vector<std::uint8_t> &key = stackProbeKey();
+    alignas(KAesCipher) unsigned char storage[sizeof(KAesCipher)];
+    KAesCipher *cipher = new (storage) KAesCipher;
+    setKey(*cipher, key);
+    ASSERT_NE(std::search(storage, storage + sizeof storage, key.begin(), key.end()),
+              storage + sizeof storage);
+    cipher->~KAesCipher();
+    const volatile unsigned char *bytes = storage;
+    const std::vector<std::uint8_t> left(bytes, bytes + sizeof storage);
+    // Where four bytes of the key in a row are still found, by their place in the key.
+    std::vector<std::size_t> kept;
+    for (std::size_t at = 0; at + 4 <= key.size(); ++at)
+        if (std::search(left.begin(), left.end(), key.begin() + at, key.begin() + at + 4) !=
+            left.end())
+            kept.push_back(at);
+    EXPECT_EQ(kept, std::vector<std::size_t>{});
 }
 
 TEST(KAesCipherTest, WithoutAKeyDoesNothing)

@@ -68,6 +68,7 @@ TEST(Base64Test, DecodingFollowsTheAcceptanceRules)
         {"Zm9", "<fail>"},                 // length not a multiple of 4
         {"Zm9vY", "<fail>"},               //
         {"Z===", "<fail>"},                // more than two padding characters at the end
+        {"Zm9vZ===", "<fail>"},            // (after a whole group three still leave bytes)
         {"====", "<fail>"},                //
         {"Zm9v====", "<fail>"},            //
         {"Zm9 ", "<fail>"},                // space

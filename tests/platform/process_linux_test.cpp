@@ -1,8 +1,11 @@
-// The Linux backend's own promises: no descriptor beyond 0 to 2 reaches the program, and the
-// started programs never become the caller's zombies.
+// The Linux backend's own promises: a relative program name is taken from the caller's working
+// directory, no descriptor beyond 0 to 2 reaches the program, and the started programs never
+// become the caller's zombies.
 #include "process_support.h"
 #include "support/processcensus.h"
 
+#include "formats/cmdline.h"
+#include "formats/utf.h"
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -16,6 +19,22 @@ namespace {
 class ProcessLinuxTest : public processtest::ProbeTest
 {
 };
+
+// Relative to the caller's directory, not to the working directory the program is started in.
+TEST_F(ProcessLinuxTest, RelativeProgramNameIsTheCallersInAnotherDirectory)
+{
+    const std::filesystem::path relative = std::filesystem::relative(
+        std::filesystem::path(processtest::probePath()), std::filesystem::current_path());
+    ASSERT_TRUE(relative.is_relative());
+    ASSERT_FALSE(std::filesystem::exists(m_directory / relative));
+    const std::u16string line = *platform::joinCommandLine({relative.u16string(), u"x"});
+    ASSERT_TRUE(platform::native::startProcess(line, m_directory.u16string()));
+    const std::vector<std::string> record = waitForRecord();
+    EXPECT_EQ(processtest::valuesOf(record, "arg"),
+              (std::vector<std::string>{relative.string(), "x"}));
+    EXPECT_EQ(processtest::valuesOf(record, "cwd"),
+              std::vector<std::string>{platform::utf16ToUtf8(m_directory.u16string())});
+}
 
 TEST_F(ProcessLinuxTest, PassesNoDescriptorBeyondTheStandardOnes)
 {

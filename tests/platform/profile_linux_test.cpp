@@ -3,6 +3,7 @@
 // bounded size, and a large file costs time linear in its size.
 #include "platform/profile.h"
 
+#include "inplacerewrite_linux.h"
 #include "support/hostilefile_linux.h"
 #include "support/recordingcalls.h"
 #include "tempdir.h"
@@ -38,6 +39,20 @@ TEST(ProfileLinuxTest, AFileReplacedByOneOfTheSameSizeAndTimesIsSeen)
     EXPECT_EQ(platform::native::readProfileString(u"S", u"k", kCapacity, path), u"first");
     ASSERT_EQ(std::rename(otherName.c_str(), name.c_str()), 0);
     EXPECT_EQ(platform::native::readProfileString(u"S", u"k", kCapacity, path), u"other");
+}
+
+// The same file, rewritten with the same size within the same second: the times tell the new
+// text from the kept one by their nanoseconds.
+TEST(ProfileLinuxTest, ARewriteWithinTheSameSecondIsSeen)
+{
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / "a.ini";
+    ASSERT_TRUE(testsupport::rewriteWithinTheSecond(file, "[S]\nk=first\n", "[S]\nk=other\n", [&] {
+        EXPECT_EQ(platform::native::readProfileString(u"S", u"k", kCapacity, file.u16string()),
+                  u"first");
+    }));
+    EXPECT_EQ(platform::native::readProfileString(u"S", u"k", kCapacity, file.u16string()),
+              u"other");
 }
 
 TEST(ProfileLinuxTest, MoreFilesThanAreKeptAllAnswer)

@@ -49,6 +49,16 @@ struct IniCase
 };
 
 const std::string kLong = std::string(3000, 'x');
+
+// Forty sections "[S]", each with its number as k: more than an unstable sort of the section
+// names leaves in their order (std::sort sorts up to 16 elements by insertion).
+std::string manySectionsOfOneName()
+{
+    std::string file;
+    for (int i = 0; i < 40; ++i)
+        file += "[S]\nk=" + std::to_string(i) + "\n";
+    return file;
+}
 const std::u16string kLongCut = std::u16string(kCapacity - 1, u'x');
 
 const IniCase kCases[] = {
@@ -87,6 +97,7 @@ const IniCase kCases[] = {
     // Duplicates.
     {"first section of a name counts", "[S]\na=1\n[T]\n[s]\nb=2\na=3\n", u"S", u"b", u""},
     {"first section answers", "[S]\na=1\n[T]\n[s]\nb=2\na=3\n", u"S", u"a", u"1"},
+    {"first of many sections of a name answers", manySectionsOfOneName(), u"s", u"k", u"0"},
     {"first key counts", "[S]\nk=1\nK=2\n", u"S", u"k", u"1"},
     {"an empty first key counts", "[S]\nk=\nk=2\n", u"S", u"k", u""},
     {"a key without = hides a later one", "[S]\nk\nk=2\n", u"S", u"k", u""},

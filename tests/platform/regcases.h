@@ -114,6 +114,14 @@ inline const std::vector<Case> &cases()
                    u"\"InstallRoot\"=\"C:\\\\B\u00fcro \u4e2d\"\r\n"),
          true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
          kRegSz, sz(u"C:\\B\u00fcro \u4e2d")},
+        // An odd last byte is dropped: the last line, without its line end, stays whole.
+        {"Utf16OddByteCount",
+         utf16File(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                   u"[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\r\n"
+                   u"\"InstallRoot\"=\"C:\\\\Suite\"") +
+             "x",
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"C:\\Suite")},
         {"Utf8NonAscii",
          version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
                   "\"InstallRoot\"=\"C:\\\\B\xC3\xBCro\"\n"),
@@ -165,6 +173,23 @@ inline const std::vector<Case> &cases()
                   "\"InstallRoot\"=hex(2):25,50,25,00\n"),
          true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
          kRegExpandSz, sz(u"%P%")},
+        {"StringRegedit4IsNarrow",
+         regedit4("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=hex(1):43,3a,5c,00\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"C:\\")},
+        {"MultiStringRegedit4IsNarrow",
+         regedit4("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"M\"=hex(7):61,00,62,00,00\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"M",
+         520,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegMultiSz,
+         {0x61, 0, 0, 0, 0x62, 0, 0, 0, 0, 0}},
         {"BinaryOverContinuationLines",
          version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
                   "\"Blob\"=hex:01,02,\\\n  03,04,\\\n\t05\n"),
@@ -190,6 +215,18 @@ inline const std::vector<Case> &cases()
          kErrorSuccess,
          kRegMultiSz,
          {0x61, 0, 0, 0, 0x62, 0, 0, 0, 0, 0}},
+        {"TypeFF",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"T\"=hex(ff):01,02\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"T",
+         520,
+         kErrorSuccess,
+         kErrorSuccess,
+         0xFF,
+         {1, 2}},
         {"StringWithoutNulGetsOneAfterIt",
          version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
                   "\"InstallRoot\"=hex(1):61,00,62,00\n"),
@@ -218,6 +255,20 @@ inline const std::vector<Case> &cases()
          {0x61, 0, 0x62, 0},
          0,
          {0xAA}},
+        {"StringWithoutNulAndRoomForOneExactly",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=hex(1):61,00,62,00\n"),
+         true,
+         u"Software\\Torvanel",
+         v32,
+         u"InstallRoot",
+         6,
+         kErrorSuccess,
+         kErrorSuccess,
+         kRegSz,
+         {0x61, 0, 0x62, 0},
+         0,
+         {0, 0}},
         {"StringWithNulGetsNoSecond",
          version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
                   "\"InstallRoot\"=\"ab\"\n"),
@@ -252,6 +303,17 @@ inline const std::vector<Case> &cases()
          522},
         {"NamesIgnoreCase", version5(suite32), true, u"SOFTWARE\\torvanel", v32, u"installROOT",
          520, kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
+        {"NamesIgnoreCaseOfZ",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel\\Zz]\n"
+                  "\"Zz\"=\"z\"\n"),
+         true, u"Software\\Torvanel\\zZ", v32, u"zZ", 520, kErrorSuccess, kErrorSuccess, kRegSz,
+         sz(u"z")},
+        // The first character that is no Latin-1 one, and its lower case.
+        {"NameBeyondLatin1",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"\xC4\x80\"=\"A\"\n"),
+         true, u"Software\\Torvanel", v32, u"\u0101", 520, kErrorSuccess, kErrorSuccess, kRegSz,
+         sz(u"A")},
         {"View32SeesWow6432Node", version5(bothViews), true, u"Software\\Torvanel", v32,
          u"InstallRoot", 520, kErrorSuccess, kErrorSuccess, kRegSz, sz(u"C:\\Suite")},
         {"View64SeesSoftware", version5(bothViews), true, u"Software\\Torvanel", v64,

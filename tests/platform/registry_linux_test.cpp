@@ -1,6 +1,7 @@
 // Where the Linux registry finds its hive files, and how it treats them.
 #include "platform/registry.h"
 
+#include "inplacerewrite_linux.h"
 #include "regcases.h"
 #include "scopedenv.h"
 #include "support/hostilefile_linux.h"
@@ -122,6 +123,21 @@ TEST_F(LinuxRegistry, KeysKeepTheReadingTheyWereOpenedFrom)
     std::uint32_t type = 0;
     EXPECT_EQ(native::queryRegistryValue(software, u"X", nullptr, size, type), kErrorInvalidHandle);
     EXPECT_EQ(native::closeRegistryKey(software), kErrorInvalidHandle);
+}
+
+// The same file, rewritten with the same size within the same second: the times tell the new
+// hive from the kept one by their nanoseconds.
+TEST_F(LinuxRegistry, ARewriteWithinTheSameSecondIsSeen)
+{
+    const std::filesystem::path file = m_dir.path() / "home/photoplugin/HKEY_CURRENT_USER.reg";
+    std::filesystem::create_directories(file.parent_path());
+    const ScopedEnv config("XDG_CONFIG_HOME", path("home"));
+    std::string changed = kUser;
+    changed.replace(changed.find("E:"), 2, "F:");
+    ASSERT_TRUE(testsupport::rewriteWithinTheSecond(file, kUser, changed, [] {
+        EXPECT_EQ(readInstallRoot(kCurrentUser).data, sz(u"E:\\Mine"));
+    }));
+    EXPECT_EQ(readInstallRoot(kCurrentUser).data, sz(u"F:\\Mine"));
 }
 
 class RegistryHostileFile : public testing::TestWithParam<testsupport::HostileKind>

@@ -2,13 +2,16 @@
 
 // Things that are not regular files, put where a reader expects a file, and a way to run a read
 // over them that cannot hang the test: a reader blocked on a FIFO is released after a few
-// seconds by a writer that opens and closes the FIFO, and the read then counts as too slow.
+// seconds by a writer that opens and closes the FIFO, and the read then counts as too slow. A
+// FIFO must not even be opened (the open would release a writer waiting on it): an inotify watch
+// on it sees any open.
 
 #include "support/recordingcalls.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -107,6 +110,38 @@ template <typename Read> bool comesBackAtOnce(const std::filesystem::path &path,
     return took < std::chrono::seconds(2);
 }
 
+// Sees whether the thing at path (links followed) is opened while the watch lives.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const std::filesystem::path &path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, path.c_str(), IN_OPEN) < 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    // True once an open was seen.
+    bool sawOpen() const
+    {
+        alignas(inotify_event) char events[4096];
+        return read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
 // Names the rows of a test over kHostileKinds.
 inline std::string hostileKindName(const testing::TestParamInfo<HostileKind> &info)
 {
@@ -114,12 +149,16 @@ inline std::string hostileKindName(const testing::TestParamInfo<HostileKind> &in
 }
 
 // Runs read over the thing at file with the platform's calls recorded: it must come back at
-// once, after one debug line naming file.
+// once, after one debug line naming file, and a FIFO must never have been opened.
 template <typename Read> void expectRefusedAtOnce(const std::filesystem::path &file, Read read)
 {
     RecordingCalls fake;
     const platform::ScopedCalls scoped(fake);
+    const bool fifo = std::filesystem::is_fifo(file);
+    const OpenWatch watch(file);
+    ASSERT_TRUE(!fifo || watch.isValid());
     EXPECT_TRUE(comesBackAtOnce(file, read));
+    EXPECT_FALSE(fifo && watch.sawOpen()) << "the FIFO was opened";
     ASSERT_EQ(fake.debugTexts.size(), 1u);
     EXPECT_NE(fake.debugTexts[0].find(file.u16string()), std::u16string::npos);
 }
