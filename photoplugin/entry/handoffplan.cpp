@@ -51,6 +51,8 @@ bool startPlannedHandOff(const HandOffPlan &plan)
 QString handOffFailureReason(const HandOffPlan &plan)
 {
     const QString launcher = QLatin1String("launcher ") + plan.program;
+    if (plan.installRoot.scope == SettingScope::None && !plan.installRoot.refusal.isEmpty())
+        return launcher + QLatin1String(": settings file ") + plan.installRoot.refusal;
     if (plan.installRoot.scope == SettingScope::None)
         return launcher + QLatin1String(": no \"InstallRoot\" setting in ") +
                plan.installRoot.userFile + QLatin1String(" (user) or ") +
