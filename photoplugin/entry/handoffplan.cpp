@@ -34,7 +34,9 @@ bool startPlannedHandOff(const HandOffPlan &plan)
 {
     platform::Calls &calls = platform::calls();
     if (!plan.refusal.isEmpty()) {
+        // Whoever watches for the failure text sees this failure too.
         calls.writeDebugOutput(toU16String(plan.refusal));
+        calls.writeDebugOutput(u"create process failed");
         return false;
     }
     if (plan.commandLine &&

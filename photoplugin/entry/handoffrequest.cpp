@@ -2,6 +2,7 @@
 
 #include "entry/widetext.h"
 #include "formats/cmdline.h"
+#include "platform/paths.h"
 
 #include <QByteArray>
 
@@ -93,6 +94,9 @@ QString handOffRefusal(const HandOffRequest &request, const QString &installRoot
 {
     if (installRoot.isEmpty())
         return QStringLiteral("hand-off refused: no installation root");
+    if (!platform::isAbsolutePath(toU16String(installRoot)))
+        return QLatin1String("hand-off refused: the installation root \"") + installRoot +
+               QLatin1String("\" is not an absolute path");
     const QChar nul(u'\0');
     for (const QString *text : {&installRoot, &request.appId, &request.src, &request.file,
                                 &request.action, &request.photoToken}) {

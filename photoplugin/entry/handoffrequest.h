@@ -47,8 +47,9 @@ QStringList launcherArguments(const HandOffRequest &request, bool photoHost);
 std::optional<QString> launcherCommandLine(const QString &program, const QStringList &arguments);
 
 // Why the request cannot be handed over with the given installation root, as the debug text
-// that says so; empty when it can. Refused are an empty root (the launcher would be looked for
-// relative to the caller's working directory), a NUL in the root or in any text of the request
+// that says so; empty when it can. Refused are an empty root and one that is not an absolute
+// path (platform::isAbsolutePath: the launcher would be looked for relative to the caller's
+// working directory), a NUL in the root or in any text of the request
 // (the launcher's command line, or the host's parameters, would end there), a lone surrogate
 // in any of them (UTF-8 and the system's 8-bit forms have no such character: it would arrive
 // as "?"), a value that lost characters on its way to text (lossyKey) and file text holding a

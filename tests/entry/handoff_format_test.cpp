@@ -207,6 +207,21 @@ const RefusalCase kRefusalCases[] = {
     {"empty request", {}, kRoot, {}},
     {"quotes outside the file text", {R"(a"b)", R"(c"d)", "f", R"(e"f)", R"(g"h)"}, kRoot, {}},
     {"no installation root", typicalRequest(), {}, "hand-off refused: no installation root"},
+    {"relative installation root", typicalRequest(), "sub",
+     "hand-off refused: the installation root \"sub\" is not an absolute path"},
+    {"installation root above the working directory", typicalRequest(), R"(..\x)",
+     "hand-off refused: the installation root \"..\\x\" is not an absolute path"},
+#ifdef _WIN32
+    {"installation root on the working drive's root", typicalRequest(), R"(\Suite\office6)",
+     "hand-off refused: the installation root \"\\Suite\\office6\" is not an absolute path"},
+    {"installation root in a drive's working directory", typicalRequest(), "C:Suite",
+     "hand-off refused: the installation root \"C:Suite\" is not an absolute path"},
+    {"UNC installation root", typicalRequest(), R"(\\server\share\office6)", {}},
+    {"installation root with a drive and a slash", typicalRequest(), "d:/Suite/office6", {}},
+#else
+    {"installation root with a drive", typicalRequest(), "C:/Suite/office6",
+     "hand-off refused: the installation root \"C:/Suite/office6\" is not an absolute path"},
+#endif
     {"NUL in the application id",
      {"photo" + kNul + "2pdf", "menu", "a.jpg", {}, {}},
      kRoot,
