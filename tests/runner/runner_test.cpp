@@ -60,13 +60,17 @@ public:
     std::vector<std::u16string> lines;
 };
 
-// Runs with an installation root in the user's settings.
+// Runs with an installation root in the user's settings, an absolute path of the system's.
 class RunnerTest : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
+#ifdef _WIN32
+        testsupport::TemporaryHome::setInstallRoot(QSettings::UserScope, "C:/suite/office6");
+#else
         testsupport::TemporaryHome::setInstallRoot(QSettings::UserScope, "/opt/suite/office6");
+#endif
     }
 };
 
