@@ -1,10 +1,14 @@
 // Fuzzes the runner's way from a host's parameter map to the launcher's arguments. The input is
 // a list of entries: a selector byte (its low three bits choose the key: "appId", "src", "file",
-// "action", "photo_token", "cadedit" as the id, or another key; bit 3 makes the value a number
-// instead of text), a length byte and that many UTF-16 units in the host's byte order. Besides
-// the sanitizers' checks it stops when a request is refused that holds nothing to refuse or
-// the other way round, and when a request handed over does not give exactly seven arguments
-// without a NUL whose payload decodes back and whose command line splits back into them.
+// "action", "photo_token", "cadedit" as the id, or another key; the next three bits the value's
+// type: text, a number, a byte array of the entry's bytes, a list of one or two texts, a
+// floating-point number, a truth value or a variant list), a length byte and that many UTF-16
+// units in the host's byte order (lone surrogates included). Besides the sanitizers' checks it
+// stops when a request is refused that holds nothing to refuse or the other way round (a NUL,
+// a lone surrogate, a byte array that is not whole UTF-8 text, a quote in the file text), and
+// when a request handed over does not give exactly seven arguments without a NUL whose payload
+// decodes back, splits back into "/file=" and the file text, and whose command line splits
+// back into them.
 #include "entry/handoff.h"
 #include "entry/widetext.h"
 #include "formats/cmdline.h"
@@ -12,6 +16,7 @@
 #include "runner/kphotopluginrunner_p.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -27,6 +32,30 @@ namespace {
 const QString kInstallRoot = QStringLiteral("/opt/my suite/office6");
 const QString kProgram = QStringLiteral("/opt/my suite/vrnlaunch.exe");
 
+QVariant valueOf(unsigned type, const std::u16string &text, const std::uint8_t *bytes,
+                 std::size_t units)
+{
+    const QString qtext = toQString(text);
+    switch (type) {
+    case 0:
+        return qtext;
+    case 1:
+        return static_cast<int>(units);
+    case 2:
+        return QByteArray(reinterpret_cast<const char *>(bytes), static_cast<int>(units * 2));
+    case 3:
+        return QStringList{qtext};
+    case 4:
+        return QStringList{qtext, qtext};
+    case 5:
+        return static_cast<double>(units) / 8;
+    case 6:
+        return units % 2 == 0;
+    default:
+        return QVariantList{qtext};
+    }
+}
+
 QVariantMap mapFrom(const std::uint8_t *data, std::size_t size)
 {
     static const char *const keys[] = {"appId",       "src",   "file", "action",
@@ -38,21 +67,35 @@ QVariantMap mapFrom(const std::uint8_t *data, std::size_t size)
         at += 2;
         std::u16string text(units, u'\0');
         std::memcpy(text.data(), data + at, units * sizeof(char16_t));
-        at += units * sizeof(char16_t);
         const unsigned key = (selector & 7) % 7;
         if (key == 5)
             text = u"cadedit";
-        if (selector & 8)
-            params.insert(keys[key], static_cast<int>(units));
-        else
-            params.insert(keys[key], toQString(text));
+        params.insert(keys[key], valueOf((selector >> 3) & 7, text, data + at, units));
+        at += units * sizeof(char16_t);
     }
     return params;
+}
+
+// Whether the value of key does not become text whole: a byte array that is not exactly the
+// UTF-8 form of a text without a NUL (worked out apart from the runner's own test).
+bool losesCharacters(const QVariantMap &params, const char *key)
+{
+    const QVariant value = params.value(QLatin1String(key));
+    if (value.userType() != QMetaType::QByteArray)
+        return false;
+    const QByteArray bytes = value.toByteArray();
+    const QString whole = QString::fromUtf8(bytes.constData(), bytes.size());
+    return bytes.contains('\0') || whole.toUtf8() != bytes;
 }
 
 bool holdsNul(const QString &text)
 {
     return text.contains(QChar(u'\0'));
+}
+
+bool refusedText(const QString &text)
+{
+    return holdsNul(text) || !text.isValidUtf16();
 }
 
 void checkHandedOver(const HandOffRequest &request, bool photoHost)
@@ -64,9 +107,10 @@ void checkHandedOver(const HandOffRequest &request, bool photoHost)
     check(arguments.at(6).startsWith(QLatin1String("/app_params=")));
     const QByteArray payload = QByteArray::fromBase64(arguments.at(6).mid(12).toLatin1());
     check(payload == handOffPayload(request).toUtf8());
-    // The quoted file part ends where the file text ends.
-    const QString text = handOffPayload(request);
-    check(text.indexOf(QLatin1Char('"'), 1) == 7 + request.file.size());
+    // The quoted file part splits back into "/file=" and the file text.
+    const std::vector<std::u16string> split =
+        platform::splitWindowsCommandLine(u"p " + toU16String(handOffPayload(request)));
+    check(split.size() >= 2 && toQString(split[1]) == QLatin1String("/file=") + request.file);
 
     checkLauncherLine(kProgram, arguments);
 }
@@ -75,10 +119,14 @@ void checkHandedOver(const HandOffRequest &request, bool photoHost)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const HandOffRequest request = handOffRequestFromMap(mapFrom(data, size));
-    const bool refusable = holdsNul(request.appId) || holdsNul(request.src) ||
-                           holdsNul(request.file) || holdsNul(request.action) ||
-                           holdsNul(request.photoToken) || request.file.contains(QLatin1Char('"'));
+    const QVariantMap params = mapFrom(data, size);
+    const HandOffRequest request = handOffRequestFromMap(params);
+    bool refusable = request.file.contains(QLatin1Char('"'));
+    for (const char *key : {"appId", "src", "file", "action", "photo_token"})
+        refusable = refusable || losesCharacters(params, key);
+    for (const QString *text :
+         {&request.appId, &request.src, &request.file, &request.action, &request.photoToken})
+        refusable = refusable || refusedText(*text);
     const QString refusal = handOffRefusal(request, kInstallRoot);
     check(refusal.isEmpty() == !refusable);
     check(!handOffRefusal(request, QString()).isEmpty());

@@ -34,7 +34,9 @@ bool startPlannedHandOff(const HandOffPlan &plan)
 {
     platform::Calls &calls = platform::calls();
     if (!plan.refusal.isEmpty()) {
+        // Whoever watches for the failure text sees this failure too.
         calls.writeDebugOutput(toU16String(plan.refusal));
+        calls.writeDebugOutput(u"create process failed");
         return false;
     }
     if (plan.commandLine &&
@@ -51,6 +53,8 @@ bool startPlannedHandOff(const HandOffPlan &plan)
 QString handOffFailureReason(const HandOffPlan &plan)
 {
     const QString launcher = QLatin1String("launcher ") + plan.program;
+    if (plan.installRoot.scope == SettingScope::None && !plan.installRoot.refusal.isEmpty())
+        return launcher + QLatin1String(": settings file ") + plan.installRoot.refusal;
     if (plan.installRoot.scope == SettingScope::None)
         return launcher + QLatin1String(": no \"InstallRoot\" setting in ") +
                plan.installRoot.userFile + QLatin1String(" (user) or ") +

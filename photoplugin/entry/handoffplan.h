@@ -26,14 +26,15 @@ HandOffPlan planHandOff(const HandOffRequest &request);
 // The application parameters as the launcher decodes them from the "/app_params=" argument.
 QString decodedPayload(const HandOffPlan &plan);
 
-// Starts what plan says; a refused plan starts nothing, writes its refusal to the debug output
-// and gives false. Otherwise: the command line in the working directory without a window; when
-// that fails, "create process failed" to the debug output and the detached start with the
-// program and the argument list, unless the command line was over a process's limit (the
-// detached start would need the same line). True when either way started the launcher.
+// Starts what plan says; a refused plan starts nothing, writes its refusal and then "create
+// process failed" to the debug output and gives false. Otherwise: the command line in the working
+// directory without a window; when that fails, "create process failed" to the debug output and the
+// detached start with the program and the argument list, unless the command line was over a
+// process's limit (the detached start would need the same line). True when either way started the
+// launcher.
 bool startPlannedHandOff(const HandOffPlan &plan);
 
-// Why a plan that did not start may have failed, in one line naming the launcher path: no
-// "InstallRoot" setting, the launcher missing, not a file or not executable, the working
-// directory missing; empty when nothing visible explains it.
+// Why a plan that did not start may have failed, in one line naming the launcher path: a
+// settings file that could not be read, no "InstallRoot" setting, the launcher missing, not a file
+// or not executable, the working directory missing; empty when nothing visible explains it.
 QString handOffFailureReason(const HandOffPlan &plan);

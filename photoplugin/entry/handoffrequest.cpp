@@ -2,17 +2,23 @@
 
 #include "entry/widetext.h"
 #include "formats/cmdline.h"
+#include "platform/paths.h"
 
 #include <QByteArray>
 
 QString handOffPayload(const HandOffRequest &request)
 {
+    int trailingBackslashes = 0;
+    while (trailingBackslashes < request.file.size() &&
+           request.file.at(request.file.size() - 1 - trailingBackslashes) == QLatin1Char('\\'))
+        ++trailingBackslashes;
     // Appended in place: the file text may be long, and each "+" would copy it again.
     QString payload;
-    payload.reserve(8 + request.file.size() + 9 + request.action.size() + 14 +
+    payload.reserve(8 + request.file.size() + trailingBackslashes + 9 + request.action.size() + 14 +
                     request.photoToken.size());
     payload += QLatin1String("\"/file=");
     payload += request.file;
+    payload += QString(trailingBackslashes, QLatin1Char('\\'));
     payload += QLatin1Char('"');
     if (!request.action.isEmpty()) {
         payload += QLatin1String(" /action=");
@@ -88,12 +94,20 @@ QString handOffRefusal(const HandOffRequest &request, const QString &installRoot
 {
     if (installRoot.isEmpty())
         return QStringLiteral("hand-off refused: no installation root");
+    if (!platform::isAbsolutePath(toU16String(installRoot)))
+        return QLatin1String("hand-off refused: the installation root \"") + installRoot +
+               QLatin1String("\" is not an absolute path");
     const QChar nul(u'\0');
     for (const QString *text : {&installRoot, &request.appId, &request.src, &request.file,
                                 &request.action, &request.photoToken}) {
         if (text->contains(nul))
             return QStringLiteral("hand-off refused: a text holds a NUL character");
+        if (!text->isValidUtf16())
+            return QStringLiteral("hand-off refused: a text holds a lone surrogate");
     }
+    if (!request.lossyKey.isEmpty())
+        return QLatin1String("hand-off refused: the value of \"") + request.lossyKey +
+               QLatin1String("\" loses characters as text");
     if (request.file.contains(QLatin1Char('"')))
         return QStringLiteral("hand-off refused: the file text holds a double quote");
     return {};

@@ -17,11 +17,15 @@ struct HandOffRequest
     QString file;       // the paths to open, joined with "|"
     QString action;     // passed through to the application
     QString photoToken; // passed through to the application
+    QString lossyKey{}; // where a caller's value lost characters on its way to text (a byte
+                        // array cut at a NUL, say): the key's name; the request is refused
 };
 
 // The application parameters before encoding: "/file=" and the file text in double quotes,
 // then " /action=" and " /photo_token=" with their values when those are not empty. Nothing
-// inside is escaped.
+// inside is escaped, but for backslashes at the end of the file text: they are doubled, so
+// that the closing quote stays a quote by the Windows rules (which read 2n backslashes before
+// a quote as n) and the part splits back into "/file=" and the file text.
 QString handOffPayload(const HandOffRequest &request);
 
 // The payload as UTF-8, in standard Base64 with padding and no line breaks.
@@ -43,8 +47,11 @@ QStringList launcherArguments(const HandOffRequest &request, bool photoHost);
 std::optional<QString> launcherCommandLine(const QString &program, const QStringList &arguments);
 
 // Why the request cannot be handed over with the given installation root, as the debug text
-// that says so; empty when it can. Refused are an empty root (the launcher would be looked for
-// relative to the caller's working directory), a NUL in the root or in any text of the request
-// (the launcher's command line, or the host's parameters, would end there) and file text
-// holding a double quote (it would end the quoted "/file=" of the payload early).
+// that says so; empty when it can. Refused are an empty root and one that is not an absolute
+// path (platform::isAbsolutePath: the launcher would be looked for relative to the caller's
+// working directory), a NUL in the root or in any text of the request
+// (the launcher's command line, or the host's parameters, would end there), a lone surrogate
+// in any of them (UTF-8 and the system's 8-bit forms have no such character: it would arrive
+// as "?"), a value that lost characters on its way to text (lossyKey) and file text holding a
+// double quote (it would end the quoted "/file=" of the payload early).
 QString handOffRefusal(const HandOffRequest &request, const QString &installRoot);

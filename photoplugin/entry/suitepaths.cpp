@@ -1,12 +1,11 @@
 #include "entry/suitepaths.h"
 
+#include "entry/settingsreading.h"
 #include "entry/widetext.h"
 #include "platform/calls.h"
 #include "platform/paths.h"
-#include "platform/settingsfiles.h"
 
 #include <QDir>
-#include <QSettings>
 
 #include <atomic>
 #include <memory>
@@ -38,43 +37,22 @@ InstallRootCache &installRootCache()
 
 const QString kInstallRootKey = QStringLiteral("6.0/Common/InstallRoot");
 
-// The settings of the suite in one scope, read as UTF-8.
-std::unique_ptr<QSettings> suiteSettings(QSettings::Scope scope)
+// Reads the value from one scope into setting (its file, where it came from, why the settings
+// could not be read); a value Qt read as a list (an unquoted comma) is noted, since it gives no
+// text.
+QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QString &file)
 {
-    auto settings =
-        std::make_unique<QSettings>(scope, toQString(kOrganisation), toQString(kApplication));
-    settings->setIniCodec("UTF-8");
-    return settings;
-}
-
-// Whether the value came from another file than the scope's own (Qt's fallbacks).
-bool readThroughFallback(QSettings::Scope scope)
-{
-    const std::unique_ptr<QSettings> own = suiteSettings(scope);
-    own->setFallbacksEnabled(false);
-    return own->value(kInstallRootKey).toString().isEmpty();
-}
-
-// Reads the value from one scope; a value Qt read as a list (an unquoted comma) is noted, since
-// it gives no text.
-QString readInstallRoot(QSettings::Scope scope, QString &file)
-{
-    // Qt's reader is given only settings files that cannot make it wait or run on.
-    if (!platform::native::settingsFilesReadable(kOrganisation, kApplication,
-                                                 scope == QSettings::UserScope
-                                                     ? platform::SettingsScope::User
-                                                     : platform::SettingsScope::System)) {
-        file = QStringLiteral("(a settings file that is not a readable regular file)");
-        return {};
-    }
-    const std::unique_ptr<QSettings> settings = suiteSettings(scope);
-    file = settings->fileName();
-    const QVariant value = settings->value(kInstallRootKey);
-    if (value.userType() == QMetaType::QStringList)
+    const SettingReading reading =
+        readSetting(scope, toQString(kOrganisation), toQString(kApplication), kInstallRootKey);
+    file = reading.file;
+    if (setting.refusal.isEmpty())
+        setting.refusal = reading.refusal;
+    setting.throughFallback = reading.throughFallback;
+    if (reading.value.userType() == QMetaType::QStringList)
         platform::calls().writeTrace(
             toU16String(QLatin1String("InstallRoot in ") + file +
                         QLatin1String(" is a list: quote a value that holds a comma")));
-    return value.toString();
+    return reading.value.toString();
 }
 
 void reportInstallRoot(const InstallRootSetting &setting)
@@ -84,7 +62,8 @@ void reportInstallRoot(const InstallRootSetting &setting)
     QString text;
     if (setting.scope == SettingScope::None)
         text = QLatin1String("no InstallRoot in ") + setting.userFile + QLatin1String(" or ") +
-               setting.systemFile;
+               setting.systemFile +
+               (setting.refusal.isEmpty() ? QString() : QLatin1String(": ") + setting.refusal);
     else
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
                (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile) +
@@ -104,11 +83,11 @@ InstallRootSetting installRootSettingFound()
             return cache.found;
     }
     InstallRootSetting found;
-    found.value = readInstallRoot(QSettings::UserScope, found.userFile);
+    found.value = readInstallRoot(QSettings::UserScope, found, found.userFile);
     if (!found.value.isEmpty()) {
         found.scope = SettingScope::User;
     } else {
-        found.value = readInstallRoot(QSettings::SystemScope, found.systemFile);
+        found.value = readInstallRoot(QSettings::SystemScope, found, found.systemFile);
         if (!found.value.isEmpty())
             found.scope = SettingScope::System;
     }
@@ -124,10 +103,7 @@ InstallRootSetting installRootSettingFound()
 
 bool foundThroughFallback(const InstallRootSetting &setting)
 {
-    if (setting.scope == SettingScope::None)
-        return false;
-    return readThroughFallback(setting.scope == SettingScope::User ? QSettings::UserScope
-                                                                   : QSettings::SystemScope);
+    return setting.scope != SettingScope::None && setting.throughFallback;
 }
 
 QString installRootSetting()

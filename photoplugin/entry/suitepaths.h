@@ -18,18 +18,20 @@ struct InstallRootSetting
     SettingScope scope = SettingScope::None;
     QString userFile;
     QString systemFile;
+    bool throughFallback = false; // the value came through one of Qt's fallbacks
+    QString refusal; // the first settings file that could not be read and why (settingsreading.h)
 };
 
 // The suite's "InstallRoot" setting (organisation "torvanel", application "Office", groups
-// "6.0" and "Common"), the user scope first, then the system scope. Settings files are read as
-// UTF-8 (Qt's own escapes still work). A found value is kept for the rest of the module's life;
+// "6.0" and "Common"), the user scope first, then the system scope, each read by readSetting
+// (settingsreading.h): settings files are checked before Qt parses them and read as UTF-8 (Qt's
+// own escapes still work). A found value is kept for the rest of the module's life;
 // while nothing is found every call reads the settings again. Each reading traces what it found
 // (platform trace, shown on request). Safe to call from several threads at once.
 InstallRootSetting installRootSettingFound();
 
 // True when a found setting came through Qt's fallbacks (a file of the organisation or of the
-// system-wide directories) rather than from its scope's own file; reads the settings again, so
-// only diagnostics ask.
+// system-wide directories) rather than from its scope's own file, as the reading found it.
 bool foundThroughFallback(const InstallRootSetting &setting);
 
 // The value of installRootSettingFound(); empty when neither scope has one.

@@ -25,10 +25,12 @@ struct Node
     std::uint32_t valueLength;
     bool text;
     std::size_t children; // first byte of the first child
+    bool textFills;       // the declared length, read as UTF-16 units, reaches the node's end
 };
 
-// The node at begin, which must end at limit at the latest.
-std::optional<Node> parseNode(const unsigned char *tree, std::size_t begin, std::size_t limit)
+// The node at begin, which must end at limit at the latest, its children where its type puts
+// them.
+std::optional<Node> parseHeader(const unsigned char *tree, std::size_t begin, std::size_t limit)
 {
     if (begin > limit || limit - begin < kNodeHeaderSize)
         return std::nullopt;
@@ -53,6 +55,20 @@ std::optional<Node> parseNode(const unsigned char *tree, std::size_t begin, std:
     node.valueLength =
         static_cast<std::uint32_t>(std::min(declared, (node.end - node.value) / unit));
     node.children = std::min(align4(node.value + declared * unit), node.end);
+    node.textFills = align4(node.value + declared * 2) >= node.end;
+    return node;
+}
+
+// The node at begin, as parseHeader gives it; but a node typed binary whose children do not
+// start with a node, and whose declared length read as UTF-16 units reaches its end, is a
+// string with a wrong type field (the system still reads it as a string): what follows the
+// bytes its type counts is the rest of its text, and it has no children.
+std::optional<Node> parseNode(const unsigned char *tree, std::size_t begin, std::size_t limit)
+{
+    std::optional<Node> node = parseHeader(tree, begin, limit);
+    if (node && !node->text && node->textFills && node->end - node->children >= kNodeHeaderSize &&
+        loadU16(tree + node->children) != 0 && !parseHeader(tree, node->children, node->end))
+        node->children = node->end;
     return node;
 }
 
@@ -136,7 +152,7 @@ std::optional<VersionValue> findVersionValue(const unsigned char *tree, std::siz
     const bool block = node->end - node->children >= kNodeHeaderSize &&
                        loadU16(tree + node->children) != 0 &&
                        parseNode(tree, node->children, node->end).has_value();
-    return VersionValue{node->value, node->valueLength, node->text, block};
+    return VersionValue{node->value, node->valueLength, node->end, node->text, block};
 }
 
 } // namespace platform::versionlib

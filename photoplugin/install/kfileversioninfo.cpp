@@ -5,9 +5,12 @@
 #include "platform/paths.h"
 #include "platform/wow64directory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,42 @@ std::u16string stringTablePrefix(std::uint16_t language, std::uint16_t codePage)
     }
     prefix += u'\\';
     return prefix;
+}
+
+// Where a sub-block path leads, by its names as the query takes them (empty ones skipped,
+// ASCII letters in either case).
+enum class VersionPlace
+{
+    Root,        // the fixed information
+    StringValue, // a name in a string table: \StringFileInfo\<table>\<name>
+    VarFileInfo, // \VarFileInfo and what lies below it: binary whatever their type field
+    Other,
+};
+
+bool equalsAscii(std::u16string_view name, std::u16string_view expected)
+{
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    return name.size() == expected.size() &&
+           std::equal(name.begin(), name.end(), expected.begin(),
+                      [&](char16_t a, char16_t b) { return fold(a) == fold(b); });
+}
+
+VersionPlace placeOf(std::u16string_view subBlock)
+{
+    std::vector<std::u16string_view> names;
+    for (std::size_t at = 0; at <= subBlock.size();) {
+        const std::size_t end = std::min(subBlock.find(u'\\', at), subBlock.size());
+        if (end > at)
+            names.push_back(subBlock.substr(at, end - at));
+        at = end + 1;
+    }
+    if (names.empty())
+        return VersionPlace::Root;
+    if (equalsAscii(names[0], u"VarFileInfo"))
+        return VersionPlace::VarFileInfo;
+    if (names.size() == 3 && equalsAscii(names[0], u"StringFileInfo"))
+        return VersionPlace::StringValue;
+    return VersionPlace::Other;
 }
 
 } // namespace
@@ -149,16 +188,24 @@ std::optional<std::u16string> KFileVersionInfo::lookUp(const std::u16string &sub
     if (!KVersionLibrary::instance().verQueryValue(m_data.get(), subBlock.c_str(), &value, &length))
         return std::nullopt;
     // The library answers blocks and binary values as well, so the node it found is looked up in
-    // the block: only a text value without children counts, as far as its node declares it.
+    // the block: only a value without children counts, a string of a string table whatever its
+    // type field (as the system reads it), elsewhere a value whose type is text, never the fixed
+    // information nor what lies below \VarFileInfo; as text as far as its node declares it.
     const std::optional<platform::versionlib::VersionValue> node =
         platform::versionlib::findVersionValue(m_data.get(), m_size, subBlock);
     const auto begin = reinterpret_cast<std::uintptr_t>(m_data.get());
     const auto at = reinterpret_cast<std::uintptr_t>(value);
-    if (!node || !node->text || node->block || !value || at < begin || at - begin != node->offset)
+    if (!node || node->block || !value || at < begin || at - begin != node->offset)
         return std::nullopt;
+    const VersionPlace place = placeOf(subBlock);
+    if (place == VersionPlace::Root || place == VersionPlace::VarFileInfo ||
+        (place == VersionPlace::Other && !node->text))
+        return std::nullopt;
+    // A binary node's length counts bytes: the units are cut to what the node holds.
+    const std::size_t units = std::min<std::size_t>(node->length, (node->end - node->offset) / 2);
     std::u16string text;
     const auto *bytes = static_cast<const std::uint8_t *>(value);
-    for (std::uint32_t left = node->length; left > 0; --left, bytes += 2) {
+    for (std::size_t left = units; left > 0; --left, bytes += 2) {
         char16_t unit = 0;
         std::memcpy(&unit, bytes, sizeof unit);
         if (unit == 0)

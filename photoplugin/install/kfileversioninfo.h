@@ -88,10 +88,12 @@ public:
     // Looks subBlock up as it is, then below the string table of the first translation
     // ("\StringFileInfo\", language and code page as eight upper-case hexadecimal digits, "\",
     // subBlock, joined as they are). True when either finds a text value: text then holds it up
-    // to its first NUL, never past the length its node declares. A block (a node with children)
-    // or a binary value is not text and is not found. False leaves text untouched: the object
-    // is invalid, neither lookup finds a text value, or the prefixed path does not fit the
-    // 260-unit buffer of a sub-block path (it is then not looked up).
+    // to its first NUL, never past the length its node declares. A string of a string table
+    // (\StringFileInfo\<table>\<name>) is text whatever its type field, as the system reads it;
+    // elsewhere a value is text when its type says so. A block (a node with children), the fixed
+    // information and what lies below \VarFileInfo are not text and are not found. False leaves
+    // text untouched: the object is invalid, neither lookup finds a text value, or the prefixed
+    // path does not fit the 260-unit buffer of a sub-block path (it is then not looked up).
     bool queryString(const std::u16string &subBlock, std::u16string &text) const;
 
 private:

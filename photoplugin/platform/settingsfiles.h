@@ -2,30 +2,46 @@
 
 #include <string>
 
-namespace platform {
+namespace platform::native {
 
-// Which settings a check is about: those of the user (which fall back on the system's) or those
-// of the system alone.
-enum class SettingsScope
+// What reading one settings file gave.
+enum class SettingsFileStatus
 {
-    User,
-    System
+    Read,       // a regular file of at most kLargestProfileFile bytes (profile.h), copied
+    Missing,    // no such file
+    NotRegular, // a FIFO, device, directory or socket: not read
+    TooLarge,   // a larger regular file: not read
+    Unreadable, // the file exists but cannot be opened or read (no permission, say), or its
+                // copy could not be made
 };
 
-namespace native {
+// One settings file from outside, read for Qt's settings reader, which is never given the file
+// itself: the file is opened without ever waiting and checked on the descriptor that reads it (a
+// regular file within the limit, also when a link is switched meanwhile), and the bytes read are
+// copied into a private file in memory that Qt opens by the name copyName(). Linux: the settings
+// are INI files. Windows: the settings are in the registry and this is never used; every file
+// reads as Missing.
+class SettingsFileCopy
+{
+public:
+    // path: the file's name in the file system's bytes.
+    explicit SettingsFileCopy(const std::string &path);
+    ~SettingsFileCopy();
+    SettingsFileCopy(const SettingsFileCopy &) = delete;
+    SettingsFileCopy &operator=(const SettingsFileCopy &) = delete;
 
-// True when Qt's settings reader may be given the native settings of organisation and
-// application in scope: every file it would read there is missing or a regular file of at most
-// kLargestProfileFile bytes (profile.h), so reading them never waits on a FIFO or a device nor
-// runs on without end. False after one
-// debug line naming the first file that is something else (the caller then takes the scope's
-// settings as missing). Windows: always true (the settings are in the registry). Linux: the
-// INI files organisation/application.conf and organisation.conf in the user's configuration
-// directory (XDG_CONFIG_HOME, else ~/.config; user scope only), then in each directory of
-// XDG_CONFIG_DIRS (else /etc/xdg), as Qt looks for them.
-bool settingsFilesReadable(const std::u16string &organisation, const std::u16string &application,
-                           SettingsScope scope);
+    SettingsFileStatus status() const { return m_status; }
 
-} // namespace native
+    // The name of the copy, for Read only (empty otherwise), valid while this object lives. No
+    // earlier copy in the process had the same name, size and modification time together, since
+    // Qt keeps the files it parsed by name and reads one again only when its size or its time
+    // changed.
+    const std::string &copyName() const { return m_copyName; }
 
-} // namespace platform
+private:
+    SettingsFileStatus m_status = SettingsFileStatus::Missing;
+    int m_copy = -1;
+    std::string m_copyName;
+};
+
+} // namespace platform::native

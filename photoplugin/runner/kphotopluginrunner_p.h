@@ -28,7 +28,9 @@ private:
 
 // The hand-off request for the host's parameter map: "appId", "src", "file", "action" and
 // "photo_token" as text (empty when absent or without a text form), the files of a "cadedit"
-// request filtered to its CAD drawings.
+// request filtered to its CAD drawings. A value that does not become text whole (a byte array
+// holding a NUL, where Qt's conversion stops, or bytes that are not UTF-8, which it replaces)
+// names its key in lossyKey, so the request is refused.
 HandOffRequest handOffRequestFromMap(const QVariantMap &params);
 
 // Keeps only the CAD drawings (file suffix "dwg" or "dxf" in any letter case) of a text of

@@ -3,6 +3,7 @@
 // requests refused because they would not arrive as given.
 #include "handoffcases.h"
 
+#include "platform/cmdline.h"
 #include "support/qtprinting.h"
 #include "support/testname.h"
 
@@ -54,6 +55,18 @@ const PayloadCase kPayloadCases[] = {
       {}},
      QString::fromUtf16(u"\"/file=C:\\Bilder\\\u00e9t\u00e9 \u65e5\u672c.jpg|\U0001F600.png\""),
      "Ii9maWxlPUM6XEJpbGRlclzDqXTDqSDml6XmnKwuanBnfPCfmIAucG5nIg=="},
+    {"one trailing backslash doubled",
+     {{}, {}, R"(C:\Pics\)", {}, {}},
+     R"("/file=C:\Pics\\")",
+     "Ii9maWxlPUM6XFBpY3NcXCI="},
+    {"two trailing backslashes doubled",
+     {{}, {}, R"(C:\Pics\\)", {}, {}},
+     R"("/file=C:\Pics\\\\")",
+     "Ii9maWxlPUM6XFBpY3NcXFxcIg=="},
+    {"three trailing backslashes doubled",
+     {{}, {}, R"(\\server\share\\\)", {}, {}},
+     R"("/file=\\server\share\\\\\\")",
+     "Ii9maWxlPVxcc2VydmVyXHNoYXJlXFxcXFxcIg=="},
 };
 
 class PayloadTest : public testing::TestWithParam<PayloadCase>
@@ -68,6 +81,26 @@ TEST_P(PayloadTest, IsBuiltAndEncoded)
 
 INSTANTIATE_TEST_SUITE_P(Payloads, PayloadTest, testing::ValuesIn(kPayloadCases),
                          testsupport::CaseName());
+
+// The payload split by the Windows rules, ours and the system's (CommandLineToArgvW in the
+// Windows build), gives back "/file=" with the whole file text, then the action and the token.
+TEST(HandOff, PayloadSplitsBackIntoTheFileText)
+{
+    const auto asList = [](const std::vector<std::u16string> &arguments) {
+        QStringList list;
+        for (const std::u16string &argument : arguments)
+            list << toQString(argument);
+        return list;
+    };
+    for (const QString file : {R"(C:\Pics)", R"(C:\Pics\)", R"(C:\My Pics\\)",
+                               R"(\\server\share\\\)", R"(a\b c\d)", R"(\)", ""}) {
+        const HandOffRequest request{{}, {}, file, "open", "T1"};
+        const std::u16string line = u"p " + toU16String(handOffPayload(request));
+        const QStringList expected{"p", "/file=" + file, "/action=open", "/photo_token=T1"};
+        EXPECT_EQ(asList(platform::splitWindowsCommandLine(line)), expected);
+        EXPECT_EQ(asList(platform::native::splitCommandLine(line)), expected);
+    }
+}
 
 TEST(HandOff, SourceTagDependsOnThePhotoHost)
 {
@@ -174,6 +207,21 @@ const RefusalCase kRefusalCases[] = {
     {"empty request", {}, kRoot, {}},
     {"quotes outside the file text", {R"(a"b)", R"(c"d)", "f", R"(e"f)", R"(g"h)"}, kRoot, {}},
     {"no installation root", typicalRequest(), {}, "hand-off refused: no installation root"},
+    {"relative installation root", typicalRequest(), "sub",
+     "hand-off refused: the installation root \"sub\" is not an absolute path"},
+    {"installation root above the working directory", typicalRequest(), R"(..\x)",
+     "hand-off refused: the installation root \"..\\x\" is not an absolute path"},
+#ifdef _WIN32
+    {"installation root on the working drive's root", typicalRequest(), R"(\Suite\office6)",
+     "hand-off refused: the installation root \"\\Suite\\office6\" is not an absolute path"},
+    {"installation root in a drive's working directory", typicalRequest(), "C:Suite",
+     "hand-off refused: the installation root \"C:Suite\" is not an absolute path"},
+    {"UNC installation root", typicalRequest(), R"(\\server\share\office6)", {}},
+    {"installation root with a drive and a slash", typicalRequest(), "d:/Suite/office6", {}},
+#else
+    {"installation root with a drive", typicalRequest(), "C:/Suite/office6",
+     "hand-off refused: the installation root \"C:/Suite/office6\" is not an absolute path"},
+#endif
     {"NUL in the application id",
      {"photo" + kNul + "2pdf", "menu", "a.jpg", {}, {}},
      kRoot,
@@ -196,6 +244,30 @@ const RefusalCase kRefusalCases[] = {
      "hand-off refused: a text holds a NUL character"},
     {"NUL in the installation root", typicalRequest(), kRoot + kNul + "x",
      "hand-off refused: a text holds a NUL character"},
+    {"trailing backslashes in the file text",
+     {"photo2pdf", "menu", R"(C:\Pics\\)", {}, {}},
+     kRoot,
+     {}},
+    {"lone surrogate in the file text",
+     {"photo2pdf", "menu", QChar(0xd83d) + QString(".jpg"), {}, {}},
+     kRoot,
+     "hand-off refused: a text holds a lone surrogate"},
+    {"lone low surrogate in the application id",
+     {"photo2pdf" + QString(QChar(0xde00)), "menu", "a.jpg", {}, {}},
+     kRoot,
+     "hand-off refused: a text holds a lone surrogate"},
+    {"lone surrogate in the token",
+     {"photo2pdf", "menu", "a.jpg", {}, QString(QChar(0xdfff))},
+     kRoot,
+     "hand-off refused: a text holds a lone surrogate"},
+    {"surrogate pair",
+     {"photo2pdf", "menu", QString::fromUtf16(u"\U0001F600.png"), {}, {}},
+     kRoot,
+     {}},
+    {"value that lost characters on its way to text",
+     {"photo2pdf", "menu", "a", {}, {}, "file"},
+     kRoot,
+     "hand-off refused: the value of \"file\" loses characters as text"},
     {"quote in the file text",
      {"photo2pdf", "menu", R"(C:\a" /action=del "b)", {}, {}},
      kRoot,

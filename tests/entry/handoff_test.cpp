@@ -120,8 +120,8 @@ TEST_P(StartTest, RefusedRequestStartsNothingOnEitherWay)
             platform::ScopedCalls scoped(fake);
             return outcome(startHandOff(request), fake);
         });
-        EXPECT_EQ(result, (QStringList{"failed", "debug",
-                                       handOffRefusal(request, QStringLiteral("root"))}));
+        EXPECT_EQ(result, (QStringList{"failed", "debug", "debug", handOffRefusal(request, kRoot),
+                                       "create process failed"}));
     }
 }
 
@@ -243,7 +243,28 @@ TEST(HandOff, WithoutAnInstallRootNothingStarts)
         platform::ScopedCalls scoped(fake);
         return outcome(startHandOff(typicalRequest()), fake);
     });
-    EXPECT_EQ(result, (QStringList{"failed", "debug", "hand-off refused: no installation root"}));
+    EXPECT_EQ(result,
+              (QStringList{"failed", "debug", "debug", "hand-off refused: no installation root",
+                           "create process failed"}));
+}
+
+// A relative root would let the caller's working directory choose the program.
+TEST(HandOff, WithARelativeInstallRootNothingStarts)
+{
+    for (const QString root : {"sub", "../x", R"(..\x)"}) {
+        TemporaryHome::setInstallRoot(QSettings::UserScope, root);
+        const QStringList result = testsupport::runInChild([] {
+            RecordingCalls fake;
+            fake.startResult = true;
+            platform::ScopedCalls scoped(fake);
+            return outcome(startHandOff(typicalRequest()), fake);
+        });
+        EXPECT_EQ(result, (QStringList{"failed", "debug", "debug",
+                                       "hand-off refused: the installation root \"" + root +
+                                           "\" is not an absolute path",
+                                       "create process failed"}));
+    }
+    TemporaryHome::setInstallRoot(QSettings::UserScope, QVariant());
 }
 
 TEST(HandOff, FailsWhenNeitherWayStartsTheLauncher)

@@ -15,7 +15,12 @@ inline const QString kTypicalPayload = QStringLiteral("Ii9maWxlPUM6XE15IFBpY3R1c
 inline const QStringList kFixedEntries = {"Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
                                           "/run_app"};
 
+// An absolute installation root in the build's own form.
+#ifdef _WIN32
 inline const QString kRoot = QStringLiteral("C:/Suite/office6");
+#else
+inline const QString kRoot = QStringLiteral("/opt/suite/office6");
+#endif
 inline const QString kNul(QChar(u'\0'));
 
 inline HandOffRequest typicalRequest()

@@ -2,6 +2,7 @@
 
 #include "platform/moduleinfo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,23 @@ std::vector<unsigned char> readBytes(const std::filesystem::path &path)
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
                                       std::istreambuf_iterator<char>());
+}
+
+std::vector<unsigned char> withNodeType(std::vector<unsigned char> bytes, const std::u16string &key,
+                                        std::uint16_t type)
+{
+    std::vector<unsigned char> pattern;
+    for (const char16_t unit : key + u'\0') {
+        pattern.push_back(static_cast<unsigned char>(unit & 0xFF));
+        pattern.push_back(static_cast<unsigned char>(unit >> 8));
+    }
+    // The node's header (length, value length, type) lies right before its key.
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    if (found == bytes.end() || found - bytes.begin() < 6)
+        return {};
+    found[-2] = static_cast<unsigned char>(type & 0xFF);
+    found[-1] = static_cast<unsigned char>(type >> 8);
+    return bytes;
 }
 
 TemporaryDirectory::TemporaryDirectory()

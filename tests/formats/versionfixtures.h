@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ const std::vector<std::string> &versionedFixtures();
 
 // The bytes of a file; empty when it cannot be read.
 std::vector<unsigned char> readBytes(const std::filesystem::path &path);
+
+// The bytes of a PE file with the type field of the version node keyed key (the first with
+// that key and its NUL) set to type; empty when there is no such node.
+std::vector<unsigned char> withNodeType(std::vector<unsigned char> bytes, const std::u16string &key,
+                                        std::uint16_t type);
 
 // A directory of its own under the system's temporary directory, removed with its contents
 // when the object goes.

@@ -29,6 +29,7 @@ const std::u16string kPaths[] = {
     u"\\StringFileInfo",
     u"\\StringFileInfo\\040904B0",
     u"\\StringFileInfo\\040904B0\\FileVersion",
+    u"\\StringFileInfo\\040904B0\\CompanyName",
     u"\\StringFileInfo\\040904b0\\fileversion",
     u"\\StringFileInfo\\\\040904B0\\FileVersion",
     u"\\StringFileInfo\\040904B0\\\\FileVersion",
@@ -119,6 +120,23 @@ TEST(VersionResourceSystemTest, FixturesReadAlike)
         const std::vector<unsigned char> bytes = readBytes(versionFixture(name));
         ASSERT_FALSE(bytes.empty());
         expectSameReading(versionFixture(name), bytes);
+    }
+}
+
+// A string's type field changed to 0 or 2.
+TEST(VersionResourceSystemTest, CopiesWithOtherTypeFieldsReadAlike)
+{
+    TemporaryDirectory directory;
+    const std::vector<unsigned char> one = readBytes(versionFixture("one.dll"));
+    const std::vector<std::vector<unsigned char>> copies = {
+        withNodeType(one, u"CompanyName", 0),
+        withNodeType(one, u"CompanyName", 2),
+    };
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(copies[i].size(), one.size());
+        expectSameReading(directory.write("typed" + std::to_string(i) + ".dll", copies[i]),
+                          copies[i]);
     }
 }
 

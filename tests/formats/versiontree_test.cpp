@@ -144,6 +144,30 @@ TEST(VersionTreeTest, ChildrenFollowTheValueMeasuredByItsType)
     }
 }
 
+// A string whose type field says binary: its declared length counts UTF-16 units, so the bytes
+// after the first half of its text are no children, and the tree stays well formed. A binary
+// node whose children do start with a node keeps them.
+TEST(VersionTreeTest, StringTypedBinaryHasNoChildren)
+{
+    TreeNode company = textNode(u"CompanyName", u"Example Company");
+    company.type = 0;
+    company.valueLength = 16; // UTF-16 units, as written for text
+    TreeNode table = blockNode(u"040904B0", {company, textNode(u"FileVersion", u"1")});
+    TreeNode root = binaryNode(u"VS_VERSION_INFO", std::vector<unsigned char>(52, 0));
+    root.children = {blockNode(u"StringFileInfo", {table})};
+    const std::vector<unsigned char> tree = buildTree(root);
+    EXPECT_TRUE(isWellFormedVersionTree(tree.data(), tree.size()));
+    const auto value =
+        findVersionValue(tree.data(), tree.size(), u"\\StringFileInfo\\040904B0\\CompanyName");
+    ASSERT_TRUE(value);
+    EXPECT_FALSE(value->block);
+    EXPECT_FALSE(value->text);
+    EXPECT_EQ(value->end - value->offset, 32u); // the text and its NUL
+    EXPECT_TRUE(
+        findVersionValue(tree.data(), tree.size(), u"\\StringFileInfo\\040904B0\\FileVersion"));
+    EXPECT_TRUE(findVersionValue(tree.data(), tree.size(), u"\\StringFileInfo")->block);
+}
+
 TEST(VersionTreeTest, ValueLengthIsCutToItsNode)
 {
     TreeNode big = textNode(u"Big", u"xy");

@@ -88,6 +88,25 @@ TEST_F(KFileVersionInfoFilesTest, OneTranslation)
     }
 }
 
+// The library answers a string of the string table whatever its type field, and so does the
+// module; the translation entries stay binary whatever theirs.
+TEST_F(KFileVersionInfoFilesTest, TypeFieldOfAStringDoesNotMatter)
+{
+    TemporaryDirectory directory;
+    const std::vector<unsigned char> one = readBytes(versionFixture("one.dll"));
+    for (const std::uint16_t type : {0, 2}) {
+        SCOPED_TRACE(type);
+        const std::filesystem::path file = directory.write(
+            "company" + std::to_string(type) + ".dll", withNodeType(one, u"CompanyName", type));
+        EXPECT_EQ(text(file, u"CompanyName"), u"Example Company");
+        EXPECT_EQ(text(file, u"\\StringFileInfo\\040904B0\\CompanyName"), u"Example Company");
+    }
+    const std::filesystem::path typed =
+        directory.write("typed.dll", withNodeType(one, u"Translation", 1));
+    EXPECT_EQ(text(typed, u"\\"), u"(nothing)");
+    EXPECT_EQ(text(typed, u"\\VarFileInfo\\Translation"), u"(nothing)");
+}
+
 TEST_F(KFileVersionInfoFilesTest, TwoTranslationsUseTheFirst)
 {
     const std::filesystem::path file = versionFixture("two.dll");

@@ -252,25 +252,35 @@ TEST_F(KFileVersionInfoTest, BlockTooSmallForATranslationEntry)
     EXPECT_EQ(m_script.queries.back(), u"\\StringFileInfo\\00000000\\Comments");
 }
 
-// Only a text value answers, and only as far as its node declares it; blocks, binary values
-// and answers that do not point at the value named are not text.
-TEST_F(KFileVersionInfoTest, OnlyTextValuesAnswerWithinTheirLength)
+// A string of the string table answers whatever its type field, as the system reads it, and
+// only as far as its node declares it (in UTF-16 units, never past the node); blocks, the fixed
+// information, the translation entries and answers that do not point at the value named are
+// not text.
+TEST_F(KFileVersionInfoTest, StringsAnswerWithinTheirLengthWhateverTheirType)
 {
     // Text without its NUL, directly followed by the next node.
     TreeNode unterminated = textNode(u"Cut", u"abcd");
     unterminated.value.resize(8);
-    TreeNode wordsAsText = binaryNode(u"Words", {'h', 0, 'i', 0, 0, 0});
-    setBlock(treeWith({unterminated, wordsAsText, textNode(u"After", u"zzz")}));
+    TreeNode wordsAsBinary = binaryNode(u"Words", {'h', 0, 'i', 0, 0, 0});
+    TreeNode longerThanItsNode = binaryNode(u"Long", {'x', 0, 'y', 0});
+    longerThanItsNode.valueLength = 100;
+    TreeNode otherType = textNode(u"Typed", u"t");
+    otherType.type = 2;
+    setBlock(treeWith(
+        {unterminated, wordsAsBinary, longerThanItsNode, otherType, textNode(u"After", u"zzz")}));
     m_script.answers[u"\\Elsewhere"] = {0, 4};
     const KFileVersionInfo info(u"a.dll");
-    std::u16string text;
-    EXPECT_TRUE(info.queryString(u"Cut", text));
-    EXPECT_EQ(text, u"abcd");
+    for (const auto &[path, expected] : std::vector<std::pair<std::u16string, std::u16string>>{
+             {u"Cut", u"abcd"}, {u"Words", u"hi"}, {u"Long", u"xy"}, {u"Typed", u"t"}}) {
+        std::u16string text;
+        EXPECT_TRUE(info.queryString(path, text)) << platform::utf16ToUtf8(path);
+        EXPECT_EQ(text, expected);
+    }
     for (const std::u16string &path :
          {std::u16string(u"\\"), std::u16string(u""), kTranslation,
           std::u16string(u"\\StringFileInfo"), std::u16string(u"\\StringFileInfo\\0C0A04E4"),
-          std::u16string(u"Words"), std::u16string(u"\\Elsewhere")}) {
-        text = u"kept";
+          std::u16string(u"\\Elsewhere")}) {
+        std::u16string text = u"kept";
         EXPECT_FALSE(info.queryString(path, text)) << platform::utf16ToUtf8(path);
         EXPECT_EQ(text, u"kept");
     }

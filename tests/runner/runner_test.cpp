@@ -60,13 +60,17 @@ public:
     std::vector<std::u16string> lines;
 };
 
-// Runs with an installation root in the user's settings.
+// Runs with an installation root in the user's settings, an absolute path of the system's.
 class RunnerTest : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
+#ifdef _WIN32
+        testsupport::TemporaryHome::setInstallRoot(QSettings::UserScope, "C:/suite/office6");
+#else
         testsupport::TemporaryHome::setInstallRoot(QSettings::UserScope, "/opt/suite/office6");
+#endif
     }
 };
 
@@ -109,7 +113,13 @@ TEST_F(RunnerTest, OtherIdsAndMissingKeysPassThrough)
     ASSERT_TRUE(runner.run("picferry", {{"appId", "CADEDIT"}, {"file", "b.jpg||c.png"}}));
     ASSERT_TRUE(runner.run("picferry", {{"file", QVariantList{1, 2}}})); // no text form
     ASSERT_TRUE(runner.run("picferry", {}));
-    ASSERT_EQ(calls.lines.size(), 3u);
+    // A byte array of UTF-8 and values of other types become their text whole.
+    ASSERT_TRUE(runner.run(
+        "picferry",
+        {{"file", QByteArray("C:\\\xc3\xa9t\xc3\xa9\\")}, {"action", 42}, {"photo_token", 0.5}}));
+    ASSERT_EQ(calls.lines.size(), 4u);
+    EXPECT_EQ(payload(launcherArguments(calls.lines[3])[7]),
+              QString::fromUtf16(u"\"/file=C:\\\u00e9t\u00e9\\\\\" /action=42 /photo_token=0.5"));
     EXPECT_EQ(payload(launcherArguments(calls.lines[0])[7]), "\"/file=b.jpg||c.png\"");
     EXPECT_EQ(payload(launcherArguments(calls.lines[1])[7]), "\"/file=\"");
     EXPECT_EQ(launcherArguments(calls.lines[2])[5], "/app_id=");
@@ -139,6 +149,14 @@ TEST_F(RunnerTest, ValuesThatWouldNotArriveAsGivenStartNothing)
         {{"appId", "photo2pdf"}, {"src", "menu" + nul}, {"file", "a.jpg"}},
         {{"appId", "photo2pdf"}, {"file", "a.jpg|b" + nul + ".jpg"}},
         {{"appId", "photo2pdf"}, {"file", R"(C:\a" /action=del "b)"}},
+        // Qt's conversion of a byte array stops at a NUL and replaces what is not UTF-8.
+        {{"appId", "photo2pdf"}, {"file", QByteArray("a\0b", 3)}},
+        {{"appId", QByteArray("photo2pdf\0x", 11)}, {"file", "a.jpg"}},
+        {{"appId", "photo2pdf"}, {"action", QByteArray("\xff")}},
+        {{"appId", "photo2pdf"}, {"photo_token", QByteArray("t\xed\xa0\x80")}},
+        // UTF-8 has no lone surrogate: the payload would hold "?" instead.
+        {{"appId", "photo2pdf"}, {"file", QString(QChar(0xd800)) + ".jpg"}},
+        {{"appId", QString("p") + QChar(0xdc00)}, {"file", "a.jpg"}},
     };
     for (const QVariantMap &params : maps)
         EXPECT_FALSE(runner.run("picferry", params))

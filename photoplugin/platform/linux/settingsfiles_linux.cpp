@@ -1,71 +1,93 @@
 #include "platform/settingsfiles.h"
 
-#include "formats/utf.h"
-#include "platform/calls.h"
 #include "platform/linux/regularfile_linux.h"
 #include "platform/profile.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <vector>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace platform::native {
 
 namespace {
 
-std::string environment(const char *name)
+SettingsFileStatus statusOf(FileStatus status)
 {
-    const char *value = std::getenv(name);
-    return value ? value : "";
+    switch (status) {
+    case FileStatus::Ok:
+        return SettingsFileStatus::Read;
+    case FileStatus::Missing:
+        return SettingsFileStatus::Missing;
+    case FileStatus::NotRegular:
+        return SettingsFileStatus::NotRegular;
+    case FileStatus::TooLarge:
+        return SettingsFileStatus::TooLarge;
+    case FileStatus::Unreadable:
+        break;
+    }
+    return SettingsFileStatus::Unreadable;
 }
 
-// The directories Qt's settings reader looks in for the scope, in its order.
-std::vector<std::string> settingsDirectories(SettingsScope scope)
+bool writeAll(int descriptor, const std::string &bytes)
 {
-    std::vector<std::string> directories;
-    if (scope == SettingsScope::User) {
-        const std::string configured = environment("XDG_CONFIG_HOME");
-        directories.push_back(configured.empty() ? environment("HOME") + "/.config" : configured);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        done += static_cast<std::size_t>(count);
     }
-    const std::string list = environment("XDG_CONFIG_DIRS");
-    if (list.empty()) {
-        directories.push_back("/etc/xdg");
-        return directories;
+    return true;
+}
+
+// A file in memory holding bytes, with its modification time set to its inode number: inodes
+// of such files are not reused while the system runs, so a later copy that gets the same
+// descriptor number and size still differs in time. Its name is the descriptor's entry in
+// /proc, checked to lead to this very file. -1 when it cannot be made.
+int memoryCopy(const std::string &bytes, std::string &name)
+{
+    const int descriptor = memfd_create("photoplugin-settings", MFD_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    struct stat own = {};
+    struct stat named = {};
+    name = "/proc/self/fd/" + std::to_string(descriptor);
+    bool made = writeAll(descriptor, bytes) && fstat(descriptor, &own) == 0;
+    if (made) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(own.st_ino), 0}};
+        made = futimens(descriptor, times) == 0 && stat(name.c_str(), &named) == 0 &&
+               named.st_dev == own.st_dev && named.st_ino == own.st_ino;
     }
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(':', start);
-        if (end == std::string::npos)
-            end = list.size();
-        directories.push_back(list.substr(start, end - start));
-        start = end + 1;
+    if (!made) {
+        close(descriptor);
+        name.clear();
+        return -1;
     }
-    return directories;
+    return descriptor;
 }
 
 } // namespace
 
-bool settingsFilesReadable(const std::u16string &organisation, const std::u16string &application,
-                           SettingsScope scope)
+SettingsFileCopy::SettingsFileCopy(const std::string &path)
 {
-    const std::string organisationName = utf16ToUtf8(organisation);
-    const std::string applicationName = utf16ToUtf8(application);
-    for (const std::string &directory : settingsDirectories(scope)) {
-        for (const std::string &file :
-             {directory + "/" + organisationName + "/" + applicationName + ".conf",
-              directory + "/" + organisationName + ".conf"}) {
-            const FileStatus status = checkRegularFile(file, kLargestProfileFile);
-            const char *refusal = status == FileStatus::NotRegular ? "not a regular file"
-                                  : status == FileStatus::TooLarge ? "too large"
-                                                                   : nullptr;
-            if (refusal) {
-                calls().writeDebugOutput(utf8ToUtf16(std::string("settings file ") + refusal +
-                                                     ", settings read as missing: " + file));
-                return false;
-            }
-        }
-    }
-    return true;
+    std::string bytes;
+    FileState state;
+    m_status = statusOf(readRegularFile(path, kLargestProfileFile, bytes, state));
+    if (m_status != SettingsFileStatus::Read)
+        return;
+    m_copy = memoryCopy(bytes, m_copyName);
+    if (m_copy < 0)
+        m_status = SettingsFileStatus::Unreadable;
+}
+
+SettingsFileCopy::~SettingsFileCopy()
+{
+    if (m_copy >= 0)
+        close(m_copy);
 }
 
 } // namespace platform::native

@@ -2,9 +2,8 @@
 
 namespace platform::native {
 
-bool settingsFilesReadable(const std::u16string &, const std::u16string &, SettingsScope)
-{
-    return true;
-}
+SettingsFileCopy::SettingsFileCopy(const std::string &) {}
+
+SettingsFileCopy::~SettingsFileCopy() = default;
 
 } // namespace platform::native
