@@ -43,6 +43,13 @@ KeyId applyKeyLine(std::u16string_view text, std::u16string_view rootName, Tree 
 
 } // namespace
 
+bool hasHeader(std::string_view bytes)
+{
+    Lines lines(bytes);
+    Format format;
+    return readHeader(lines, format);
+}
+
 bool parse(std::string_view bytes, std::u16string_view rootName, Tree &tree)
 {
     Lines lines(bytes);

@@ -23,6 +23,9 @@ namespace platform::regfile {
 // Returns false, leaving tree unchanged, when the text does not start with either header.
 bool parse(std::string_view bytes, std::u16string_view rootName, regtree::Tree &tree);
 
+// True when the text starts with either header, as parse needs.
+bool hasHeader(std::string_view bytes);
+
 // Reads of the same file only what a lookup of one key needs: the keys on the way to the key
 // whose names below the root are way (as splitKeyPath gives them; none for the root), each as
 // parse leaves it, and that key's values; tree holds nothing else. Lookups of that key, of its
