@@ -85,10 +85,14 @@ void Lines::makeRoom(std::size_t units)
         m_line = std::u16string();
 }
 
+namespace {
+
 bool isBlank(char16_t c)
 {
     return c == u' ' || c == u'\t';
 }
+
+} // namespace
 
 std::u16string_view trimLeft(std::u16string_view text)
 {
@@ -103,6 +107,8 @@ std::u16string_view trimRight(std::u16string_view text)
         text.remove_suffix(1);
     return text;
 }
+
+namespace {
 
 int hexDigit(char16_t c)
 {
@@ -255,6 +261,8 @@ bool parseData(std::u16string_view data, Format format, ValueLine &line)
 }
 
 // Reads a line "name"=data or @=data; false for anything malformed.
+} // namespace
+
 bool parseValueLine(std::u16string_view text, Format format, ValueLine &line)
 {
     std::u16string_view rest;
