@@ -75,6 +75,7 @@ constexpr int kLazy = 4; // the same kinds again, bound lazily
 enum Part
 {
     CipherKey,
+    VersionLibrary,
     Edition,
     Locator,
     ModuleWideReader,
@@ -209,7 +210,9 @@ void printBreakdown(const Scenario (&scenarios)[2], const ProcLoops &loops)
         [&](const Scenario &s) { return load(s, kModule) - load(s, kWithoutStartup); });
     row("  configuration cipher key",
         [&](const Scenario &s) { return median(s.parts[CipherKey]); });
-    row("  edition: version library, auth.dll, configuration files",
+    row("  the version library loaded",
+        [&](const Scenario &s) { return median(s.parts[VersionLibrary]); });
+    row("  edition: auth.dll, the two configuration files",
         [&](const Scenario &s) { return median(s.parts[Edition]); });
     row("  installation locator: marker, registry, shell search",
         [&](const Scenario &s) { return median(s.parts[Locator]); });
@@ -219,7 +222,7 @@ void printBreakdown(const Scenario (&scenarios)[2], const ProcLoops &loops)
         [&](const Scenario &s) { return median(s.parts[ModuleWideReader]); });
     row("  the rest: runner, meta type, first use of pages", [&](const Scenario &s) {
         double rest = load(s, kModule) - load(s, kWithoutStartup);
-        for (const Part part : {CipherKey, Edition, Locator, ModuleWideReader})
+        for (const Part part : {CipherKey, VersionLibrary, Edition, Locator, ModuleWideReader})
             rest -= median(s.parts[part]);
         return rest;
     });

@@ -6,6 +6,7 @@
 #include "install/configcipherkey.h"
 #include "install/installlocator.h"
 #include "install/interactiveuser.h"
+#include "install/kfileversioninfo.h"
 #include "install/kproductconfig.h"
 #include "install/pdfedition.h"
 #include "platform/calls.h"
@@ -85,6 +86,10 @@ int partsHost(int argc, char **argv, const char *scenario)
     std::int64_t start = nowNanoseconds();
     buildConfigCipherKey();
     const long long key = since(start);
+    // The edition's question loads the version library first thing; timed apart.
+    start = nowNanoseconds();
+    const bool library = KVersionLibrary::instance().moduleHandle() != nullptr;
+    const long long loaded = since(start);
     start = nowNanoseconds();
     const bool pdf = isPdfStandaloneEdition();
     const long long edition = since(start);
@@ -94,8 +99,8 @@ int partsHost(int argc, char **argv, const char *scenario)
     start = nowNanoseconds();
     const KProductConfig config(root);
     const long long configured = since(start);
-    std::printf("%lld %lld %lld %lld %d\n", key, edition, located, configured,
-                !pdf && !root.empty() ? 1 : 0);
+    std::printf("%lld %lld %lld %lld %lld %d\n", key, loaded, edition, located, configured,
+                library && !pdf && !root.empty() ? 1 : 0);
     return 0;
 }
 

@@ -11,8 +11,9 @@ int loadHost(int argc, char **argv, const char *library, const char *scenario, c
 
 // The module's start-up work done by the same code linked into this program, each part timed
 // where the module runs it (the version library found beside the module). Prints the
-// nanoseconds of the cipher key, the edition's question, the installation locator (with that
-// answer known), the module-wide product configuration, and whether the root was found.
+// nanoseconds of the cipher key, loading the version library, the edition's question, the
+// installation locator (with that answer known), the module-wide product configuration, and
+// whether the library loaded and the root was found.
 int partsHost(int argc, char **argv, const char *scenario);
 
 // The shell search alone, as the locator runs it first. Prints its nanoseconds.

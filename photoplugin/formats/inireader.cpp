@@ -3,6 +3,7 @@
 #include "formats/utf.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -96,6 +97,48 @@ std::u16string decodeUtf16(std::string_view bytes, bool bigEndian)
     return text;
 }
 
+// Where each line ends: at its first carriage return or line feed.
+template <typename Char> class LineEnds
+{
+public:
+    explicit LineEnds(std::basic_string_view<Char> text) : m_text(text) {}
+
+    std::size_t after(std::size_t position) const
+    {
+        std::size_t end = position;
+        while (end < m_text.size() && m_text[end] != Char('\r') && m_text[end] != Char('\n'))
+            ++end;
+        return end;
+    }
+
+private:
+    std::basic_string_view<Char> m_text;
+};
+
+// Bytes are searched with memchr; the next line feed is remembered, so a file of carriage
+// returns alone is still searched once.
+template <> class LineEnds<char>
+{
+public:
+    explicit LineEnds(std::string_view text) : m_text(text) {}
+
+    std::size_t after(std::size_t position)
+    {
+        if (m_feed < position || m_feed == std::string_view::npos) {
+            const void *feed =
+                std::memchr(m_text.data() + position, '\n', m_text.size() - position);
+            m_feed =
+                feed ? std::size_t(static_cast<const char *>(feed) - m_text.data()) : m_text.size();
+        }
+        const void *ret = std::memchr(m_text.data() + position, '\r', m_feed - position);
+        return ret ? std::size_t(static_cast<const char *>(ret) - m_text.data()) : m_feed;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_feed = std::string_view::npos;
+};
+
 // The value of key in section, its quotes still on; empty when there is none.
 template <typename Char>
 std::basic_string_view<Char> findRawValue(std::basic_string_view<Char> text,
@@ -103,16 +146,14 @@ std::basic_string_view<Char> findRawValue(std::basic_string_view<Char> text,
                                           std::basic_string_view<Char> key)
 {
     using View = std::basic_string_view<Char>;
-    const Char lineEnds[] = {Char('\r'), Char('\n'), Char(0)};
     const View wantedSection = nameOf(beforeZero(section));
     const View wantedKey = nameOf(beforeZero(key));
+    LineEnds<Char> ends(text);
     // Before the first section line the entries belong to the section with the empty name.
     bool inSection = wantedSection.empty();
     std::size_t position = 0;
     while (position < text.size()) {
-        std::size_t end = text.find_first_of(lineEnds, position);
-        if (end == View::npos)
-            end = text.size();
+        const std::size_t end = ends.after(position);
         const View line = trimmed(text.substr(position, end - position));
         position = end + 1;
         if (line.empty())

@@ -1,5 +1,8 @@
 #include "formats/utf.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -129,6 +132,15 @@ bool isWellFormedUtf8(std::string_view text)
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     std::size_t i = 0;
     while (i < text.size()) {
+        // Eight ASCII bytes at a time: most text is nothing else.
+        std::uint64_t eight = 0;
+        if (text.size() - i >= sizeof eight) {
+            std::memcpy(&eight, text.data() + i, sizeof eight);
+            if ((eight & 0x8080808080808080u) == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
         const unsigned char lead = byte(i);
         if (lead < 0x80) {
             ++i;
