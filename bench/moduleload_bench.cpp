@@ -29,7 +29,9 @@
 
 #include "benchsuite.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -316,6 +318,17 @@ int main(int argc, char **argv)
     if (!suite.isValid() || length <= 0 ||
         !QFile::copy(QFile::decodeName(QByteArray(self, int(length))), hostCopy)) {
         std::fprintf(stderr, "moduleload_bench: cannot make the installation\n");
+        return 1;
+    }
+    // A program of the installation finds the version library in ../lib/photoplugin, which
+    // leads to the module's: the parts host, running this code from the root, loads it so.
+    const QString versionLibrary =
+        QFileInfo(QStringLiteral(PHOTOPLUGIN_MODULE_PATH)).absolutePath() + QStringLiteral("/") +
+        QStringLiteral(PHOTOPLUGIN_SYSTEM_DIR_NAME);
+    if (!QDir().mkpath(suite.root() + QStringLiteral("/../lib")) ||
+        !QFile::link(versionLibrary, suite.root() + QStringLiteral("/../lib/") +
+                                         QStringLiteral(PHOTOPLUGIN_SYSTEM_DIR_NAME))) {
+        std::fprintf(stderr, "moduleload_bench: cannot link the version library\n");
         return 1;
     }
     suite.exportEnvironment();

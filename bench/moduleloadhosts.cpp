@@ -78,11 +78,6 @@ int partsHost(int argc, char **argv, const char *scenario)
     QCoreApplication application(argc, argv);
     if (!prepareHost(scenario))
         return 3;
-    // The module finds the version library in its own directory; this program's copy of the
-    // code is told where that is.
-    const QString system = QFileInfo(QStringLiteral(PHOTOPLUGIN_MODULE_PATH)).absolutePath() +
-                           QStringLiteral("/") + QStringLiteral(PHOTOPLUGIN_SYSTEM_DIR_NAME);
-    setenv("PHOTOPLUGIN_SYSTEM_DIR", QFile::encodeName(system).constData(), 1);
     std::int64_t start = nowNanoseconds();
     buildConfigCipherKey();
     const long long key = since(start);

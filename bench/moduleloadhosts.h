@@ -10,7 +10,8 @@ namespace bench {
 int loadHost(int argc, char **argv, const char *library, const char *scenario, const char *binding);
 
 // The module's start-up work done by the same code linked into this program, each part timed
-// where the module runs it (the version library found beside the module). Prints the
+// where the module runs it (this program finds the version library where an installed program
+// does, ../lib/photoplugin beside its directory). Prints the
 // nanoseconds of the cipher key, loading the version library, the edition's question, the
 // installation locator (with that answer known), the module-wide product configuration, and
 // whether the library loaded and the root was found.
