@@ -80,8 +80,9 @@ FileStatus openRegularFile(const std::string &path, std::uint64_t limit, int &de
         close(fd);
         return result;
     }
-    // Reads of a regular file never wait; the flag only served the open.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Reads of a regular file never wait; the flag only served the open (and is the only one
+    // of those F_SETFL sets that the open gave).
+    fcntl(fd, F_SETFL, 0);
     descriptor = fd;
     state = FileState(status);
     return FileStatus::Ok;
