@@ -219,14 +219,57 @@ Win32Error loadUserHive(uid_t uid, std::shared_ptr<const std::string> &bytes)
     return error;
 }
 
+// A way read from a user's hive before: the reading it was read from, the way's folded names,
+// what it read.
+struct WayRead
+{
+    std::weak_ptr<const std::string> bytes;
+    std::u16string way;
+    std::shared_ptr<const regtree::Tree> keys;
+};
+
+// The ways read last, most recent first: opening the same key of an unchanged hive again reads
+// nothing. A reading no key and no kept hive holds any longer is gone, and its ways with it.
+constexpr std::size_t kKeptWays = 8;
+
+struct KeptWays
+{
+    std::mutex lock;
+    std::vector<WayRead> ways;
+};
+
+KeptWays &keptWays()
+{
+    static KeptWays instance;
+    return instance;
+}
+
 // The keys of a user's hive on the way to the key whose names below the root are way, with that
 // key's values.
-std::shared_ptr<const regtree::Tree> userKeys(const std::string &bytes,
+std::shared_ptr<const regtree::Tree> userKeys(const std::shared_ptr<const std::string> &bytes,
                                               const std::vector<std::u16string> &way)
 {
+    std::u16string folded;
+    for (const std::u16string &name : way)
+        folded += regtree::foldCase(name) + u'\\';
+    KeptWays &kept = keptWays();
+    const std::lock_guard<std::mutex> lock(kept.lock);
+    std::vector<WayRead> &ways = kept.ways;
+    ways.erase(std::remove_if(ways.begin(), ways.end(),
+                              [](const WayRead &read) { return read.bytes.expired(); }),
+               ways.end());
+    for (auto read = ways.begin(); read != ways.end(); ++read) {
+        if (read->bytes.lock() == bytes && read->way == folded) {
+            std::rotate(ways.begin(), read, read + 1);
+            return ways.front().keys;
+        }
+    }
     auto keys = std::make_shared<regtree::Tree>();
-    if (!bytes.empty())
-        regfile::parseKey(bytes, kUserRootName, way, *keys);
+    if (!bytes->empty())
+        regfile::parseKey(*bytes, kUserRootName, way, *keys);
+    if (ways.size() == kKeptWays)
+        ways.pop_back();
+    ways.insert(ways.begin(), {bytes, std::move(folded), keys});
     return keys;
 }
 
@@ -288,7 +331,7 @@ Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, st
         std::vector<std::u16string> names;
         if (regtree::splitKeyPath(subKey, names) == kErrorSuccess)
             way.insert(way.end(), names.begin(), names.end());
-        opened->hiveRoot = userKeys(*parent.userHive, way);
+        opened->hiveRoot = userKeys(parent.userHive, way);
     }
     opened->view = (access & kKeyWow64_64Key)   ? regtree::View::Bits64
                    : (access & kKeyWow64_32Key) ? regtree::View::Bits32
@@ -307,7 +350,7 @@ Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueNam
     if (const Win32Error error = resolve(key, open))
         return error;
     if (!open.hiveRoot) // a user's root, whose own values are read now
-        open.hiveRoot = userKeys(*open.userHive, open.path);
+        open.hiveRoot = userKeys(open.userHive, open.path);
     return regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
 }
 
