@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -156,11 +157,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: hivelocate_bench [RUNS]\n");
         return 2;
     }
-    char pattern[] = "/tmp/hivelocate-XXXXXX";
-    const char *base = mkdtemp(pattern);
-    if (!base)
+    std::string pattern = (std::filesystem::temp_directory_path() / "hivelocate-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
         return 1;
-    const std::string directory = base;
+    const std::string directory = pattern;
     mkdir((directory + "/config").c_str(), 0700);
     mkdir((directory + "/config/photoplugin").c_str(), 0700);
     mkdir((directory + "/system").c_str(), 0700);

@@ -212,15 +212,13 @@ std::vector<std::uint8_t> installRoot(const regtree::Tree &tree)
 }
 
 // Reading one key holds next to nothing beyond the file (the other sections' lines are not even
-// decoded): the tree's first blocks and a line, whatever the file's size; and it finds what the
-// whole tree finds.
+// decoded): the tree's first blocks and a line, whatever the file's size; and it finds the value
+// that every shape ends with.
 TEST(RegFileMemory, ReadingOneKeyHoldsLittleOfAnyShape)
 {
     for (const Shape &shape : kShapes) {
         SCOPED_TRACE(shape.name);
         const std::string file = shape.make();
-        regtree::Tree whole;
-        ASSERT_TRUE(regfile::parse(file, u"HKEY_CURRENT_USER", whole));
         const std::size_t before = g_held;
         g_peak = before;
         regtree::Tree wanted;
@@ -229,8 +227,13 @@ TEST(RegFileMemory, ReadingOneKeyHoldsLittleOfAnyShape)
         const std::size_t peak = g_peak - before;
         RecordProperty(std::string(shape.name) + " one key peak bytes", std::to_string(peak));
         EXPECT_LE(peak, 128u << 10) << "peak " << peak << " bytes for a file of " << file.size();
-        EXPECT_FALSE(installRoot(wanted).empty());
-        EXPECT_EQ(installRoot(wanted), installRoot(whole));
+        const std::u16string root = u"E:\\Mine";
+        std::vector<std::uint8_t> expected;
+        for (const char16_t c : root + u'\0') {
+            expected.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            expected.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        EXPECT_EQ(installRoot(wanted), expected);
     }
 }
 
