@@ -181,9 +181,12 @@ void printRatios(const Scenario (&scenarios)[2], const ProcLoops &loops)
                 median(scenarios[1].search) / 1e3, loop / 1e3, median(scenarios[1].search) / loop,
                 median(loops.name) / 1e3, median(scenarios[1].search) / median(loops.name));
     if (scenarios[0].available)
-        std::printf("  load with a session / (load without + loop) %.2f (target 1.1)\n",
+        std::printf("  load with a session / (load without + loop) %.2f (target 1.1); with the "
+                    "loop of command names %.2f\n",
                     median(scenarios[1].loads[kModule]) /
-                        (median(scenarios[0].loads[kModule]) + loop));
+                        (median(scenarios[0].loads[kModule]) + loop),
+                    median(scenarios[1].loads[kModule]) /
+                        (median(scenarios[0].loads[kModule]) + median(loops.name)));
 }
 
 void printBreakdown(const Scenario (&scenarios)[2], const ProcLoops &loops)
