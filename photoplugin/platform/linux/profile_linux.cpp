@@ -107,7 +107,7 @@ std::u16string readProfileString(const std::u16string &section, const std::u16st
 
     std::string content;
     FileState state;
-    const FileStatus status = readRegularFile(name, kLargestProfileFile, content, state);
+    const FileStatus status = readRegularFile(name, kLargestProfileFile, content, state, &now);
     if (status != FileStatus::Ok) {
         if (const std::u16string refusal = refusalText(status, name); !refusal.empty())
             calls().writeDebugOutput(refusal);

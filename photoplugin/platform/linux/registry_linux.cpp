@@ -169,7 +169,8 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
     KeptHives &kept = keptHives();
     const std::lock_guard<std::mutex> lock(kept.lock);
     FileState now;
-    if (statFile(path, now)) {
+    const bool examined = statFile(path, now);
+    if (examined) {
         if (const KeptHive *found = keptHive(kept.hives, path, now)) {
             loaded = *found;
             return kErrorSuccess;
@@ -177,7 +178,8 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
     }
     auto bytes = std::make_shared<std::string>();
     FileState state;
-    const FileStatus status = readRegularFile(path, kLargestHiveFile, *bytes, state);
+    const FileStatus status =
+        readRegularFile(path, kLargestHiveFile, *bytes, state, examined ? &now : nullptr);
     if (const std::u16string refusal = refusalText(status, path); !refusal.empty())
         calls().writeDebugOutput(refusal);
     switch (status) {

@@ -33,10 +33,11 @@ constexpr std::size_t kFirstBytes = 64 * 1024;
 class FileSource : public ByteSource
 {
 public:
-    explicit FileSource(const std::string &name)
+    // checked: the file's state just examined, if it was.
+    FileSource(const std::string &name, const FileState *checked)
     {
         const platform::native::FileStatus status = platform::native::openRegularFile(
-            name, std::numeric_limits<std::uint64_t>::max(), m_descriptor, m_state);
+            name, std::numeric_limits<std::uint64_t>::max(), m_descriptor, m_state, checked);
         if (status == platform::native::FileStatus::Ok) {
             m_size = static_cast<std::uint64_t>(m_state.size);
             m_open = true;
@@ -123,11 +124,12 @@ bool fileResource(const char16_t *path, VersionResource &resource)
     KeptResource &kept = keptResource();
     const std::lock_guard<std::mutex> lock(kept.lock);
     FileState now;
-    if (kept.kept && platform::native::statFile(name, now) && now == kept.state) {
+    const bool examined = kept.kept && platform::native::statFile(name, now);
+    if (examined && now == kept.state) {
         resource = kept.resource;
         return true;
     }
-    const FileSource file(name);
+    const FileSource file(name, examined ? &now : nullptr);
     if (!file.isOpen())
         return false;
     resource = platform::versionlib::readVersionResource(file);
