@@ -2,8 +2,9 @@
 // call of EntryPoint and of the runner's run takes until the launcher has started (the call has
 // returned), against a bare posix_spawn of the same launcher from the same host (the limit: it
 // leaves a zombie, so the module cannot start that way), posix_spawn with a session of the
-// launcher's own (as the module starts it) and QProcess::startDetached (which forks, so its cost
-// grows with the host's memory).
+// launcher's own (as the module starts it), two chained posix_spawns (the launcher started by a
+// process that then exits, the floor of a re-parented start) and QProcess::startDetached (which
+// forks, so its cost grows with the host's memory).
 //
 // The host creates its application object, then loads the module with dlopen, so the module
 // publishes its runner on it. The installation is a temporary one whose launcher exits at once.
@@ -174,6 +175,20 @@ int main(int argc, char **argv)
                            return posix_spawn(&child, launcher.c_str(), nullptr, &ownSession,
                                               spawnArguments.data(), environ) == 0;
                        }});
+    // The hand-off's floor: the launcher started by a process that exits then (reaped here), as
+    // a re-parented start needs.
+    std::vector<char *> chainArguments = spawnArguments;
+    chainArguments.insert(chainArguments.begin() + 1, const_cast<char *>("--chain"));
+    methods.push_back({"two chained posix_spawn", [&] {
+                           pid_t child = 0;
+                           if (posix_spawn(&child, launcher.c_str(), nullptr, nullptr,
+                                           chainArguments.data(), environ) != 0)
+                               return false;
+                           int status = 0;
+                           while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                           }
+                           return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                       }});
     methods.push_back(
         {"EntryPoint", [&] { return entryPoint(nullptr, module, kCommandLine, 1) == 1; }});
     methods.push_back({"run", [&] {
@@ -187,6 +202,8 @@ int main(int argc, char **argv)
                            return QProcess::startDetached(suite.launcher(), detachedArguments);
                        }});
 
+    const std::size_t chainIndex = 2;
+    const std::size_t entryPointIndex = 3;
     const std::size_t sizes[] = {64, 256, 1024};
     std::vector<std::vector<bench::Samples>> samples(std::size(sizes),
                                                      std::vector<bench::Samples>(methods.size()));
@@ -248,6 +265,10 @@ int main(int argc, char **argv)
         }
         std::printf(" %12.2f\n", samples.back()[i].median() / samples.front()[i].median());
     }
+    std::printf("\nEntryPoint in times two chained posix_spawns (the hand-off's floor):");
+    for (std::size_t size = 0; size < std::size(sizes); ++size)
+        std::printf(" %.2f",
+                    samples[size][entryPointIndex].median() / samples[size][chainIndex].median());
     std::printf("\nTargets: EntryPoint and run flat in host memory and within 4x posix_spawn at "
                 "every size.\n");
     posix_spawnattr_destroy(&ownSession);

@@ -1,40 +1,38 @@
 // Module load: how long dlopen of the module takes in a Qt host (the application object up, Qt
-// Core, Gui, Widgets and Network loaded, as in the suite's applications), against the same
-// host loading an empty library linked against the same Qt modules, without a login session
-// and with one; every symbol bound at once, and functions bound at their first call (as
-// QLibrary loads by default). Where the module's time goes: the same module code linked without its
-// start-up code (so mapping and relocation alone), and the start-up's installation locator and
-// product configuration timed apart in the same kind of host.
+// Core, Gui, Widgets and Network loaded, as in the suite's applications), against its floors
+// measured in the same run: the same host loading an empty library linked against the same Qt
+// modules, and an "imports only" library made from the module's own dynamic relocations (the
+// symbols it binds, no code that runs); without a login session and with one; every symbol bound
+// at once, and functions bound at their first call (as QLibrary loads by default). With a login
+// session the shell search reads every process: its floor is a bare loop that reads one link of
+// each process over the same /proc. Where the module's time goes: the module's code linked
+// without its start-up code (so mapping and relocation alone), and the start-up's parts timed
+// apart in the same kind of host, each where the module runs it.
 //
 // A realistic installation is present: the setting, the registry hives, the configuration
 // files of 200 entries each and an auth.dll with a version resource, both in the installation
 // root and beside the host, which runs from the root as a suite application does; and 500
 // other running processes (sleeping children of this program, one of them named
 // "explorer.exe", none in a host's login session unless the benchmark runs in one without root).
-// Every load happens in a fresh host process (a copy of this program started with --load), so each
-// one is a first load; the libraries take turns.
+// Every measurement happens in a fresh host process (a copy of this program started with one of
+// the options below), so each load is a first load; the kinds take turns.
 //
 //   moduleload_bench [LOADS]                        LOADS of each kind (default 60)
 //   moduleload_bench --load LIBRARY none|session now|lazy
 //                                                   one host: nanoseconds of dlopen(LIBRARY)
 //   moduleload_bench --parts none|session           one host: nanoseconds of the start-up parts
+//   moduleload_bench --search none|session          one host: nanoseconds of the shell search
+//   moduleload_bench --proc-loop link|name          one host: nanoseconds of the bare loop
 #include "benchprocesses.h"
-#include "benchsuite.h"
 #include "benchtiming.h"
+#include "moduleloadhosts.h"
 
-#include "install/configcipherkey.h"
-#include "install/installlocator.h"
-#include "install/kproductconfig.h"
-#include "install/pdfedition.h"
-#include "platform/processtable.h"
+#include "benchsuite.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QUdpSocket>
-#include <QWidget>
+#include <QFileInfo>
 
-#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,78 +58,31 @@ struct Load
 };
 const Load kLoads[] = {
     {"empty library (same Qt)", BENCH_EMPTY_LIBRARY_PATH, "now"},
+    {"imports only (module's relocations)", BENCH_IMPORTS_ONLY_PATH, "now"},
     {"module without start-up code", BENCH_WITHOUT_STARTUP_PATH, "now"},
     {"photoplugin", PHOTOPLUGIN_MODULE_PATH, "now"},
     {"empty library, lazy binding", BENCH_EMPTY_LIBRARY_PATH, "lazy"},
-    {"photoplugin, lazy binding", PHOTOPLUGIN_MODULE_PATH, "lazy"},
+    {"imports only, lazy", BENCH_IMPORTS_ONLY_PATH, "lazy"},
     {"without start-up code, lazy", BENCH_WITHOUT_STARTUP_PATH, "lazy"},
+    {"photoplugin, lazy binding", PHOTOPLUGIN_MODULE_PATH, "lazy"},
 };
 constexpr int kLoadKinds = int(sizeof kLoads / sizeof kLoads[0]);
-constexpr int kModule = 2;
+constexpr int kEmpty = 0;
+constexpr int kImportsOnly = 1;
+constexpr int kWithoutStartup = 2;
+constexpr int kModule = 3;
+constexpr int kLazy = 4; // the same kinds again, bound lazily
 
-// The application object, with a class of every Qt module the module links in use, and the
-// login session as asked; false (with the reason on standard error) when it cannot be had.
-bool prepareHost(const char *scenario)
+// The start-up parts, as the parts host prints them.
+enum Part
 {
-    const char *const loaded[] = {QGuiApplication::staticMetaObject.className(),
-                                  QWidget::staticMetaObject.className(),
-                                  QUdpSocket::staticMetaObject.className()};
-    std::string why;
-    if (std::strlen(loaded[0]) + std::strlen(loaded[1]) + std::strlen(loaded[2]) == 0 ||
-        !bench::setLoginSession(std::strcmp(scenario, "session") == 0, why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return false;
-    }
-    return true;
-}
-
-// One host: prints the nanoseconds of dlopen(library) and whether the module's runner appeared
-// on the application object. Every symbol is bound at once, unless binding is "lazy" (as
-// QLibrary loads by default): then functions are bound at their first call.
-int loadOnce(int argc, char **argv, const char *library, const char *scenario, const char *binding)
-{
-    QCoreApplication application(argc, argv);
-    if (!prepareHost(scenario))
-        return 3;
-    const std::int64_t start = bench::nowNanoseconds();
-    const int mode = std::strcmp(binding, "lazy") == 0 ? RTLD_LAZY : RTLD_NOW;
-    void *handle = dlopen(library, mode | RTLD_LOCAL);
-    const std::int64_t end = bench::nowNanoseconds();
-    if (!handle) {
-        std::fprintf(stderr, "moduleload_bench: %s\n", dlerror());
-        return 1;
-    }
-    std::printf("%lld %d\n", static_cast<long long>(end - start),
-                application.property("photoPluginRunner").isValid() ? 1 : 0);
-    return 0;
-}
-
-// One host: the module's start-up work done by the same code linked into this program, each
-// part timed. Prints the nanoseconds of the edition's product-configuration question, the
-// locator (with that answer already known), the module-wide product configuration over the
-// root, and a process list taken apart.
-int partsOnce(int argc, char **argv, const char *scenario)
-{
-    QCoreApplication application(argc, argv);
-    if (!prepareHost(scenario))
-        return 3;
-    buildConfigCipherKey();
-    const std::int64_t start = bench::nowNanoseconds();
-    const bool pdf = isPdfStandaloneEdition();
-    const std::int64_t edition = bench::nowNanoseconds();
-    const std::u16string root = locateInstallRoot();
-    const std::int64_t located = bench::nowNanoseconds();
-    const KProductConfig config(root);
-    const std::int64_t configured = bench::nowNanoseconds();
-    std::vector<platform::ProcessEntry> processes;
-    platform::native::listProcesses(processes);
-    const std::int64_t listed = bench::nowNanoseconds();
-    std::printf("%lld %lld %lld %lld %d\n", static_cast<long long>(edition - start),
-                static_cast<long long>(located - edition),
-                static_cast<long long>(configured - located),
-                static_cast<long long>(listed - configured), !pdf && !root.empty() ? 1 : 0);
-    return 0;
-}
+    CipherKey,
+    VersionLibrary,
+    Edition,
+    Locator,
+    ModuleWideReader,
+    Parts
+};
 
 // Runs host with arguments and reads the numbers it prints; false when it failed. Exit status 3
 // (the login session could not be had) sets unavailable.
@@ -168,20 +119,34 @@ struct Scenario
 {
     bool available = true;
     bench::Samples loads[kLoadKinds];
-    bench::Samples parts[4]; // edition question, locator, module-wide configuration, list
+    bench::Samples parts[Parts];
+    bench::Samples search;
     bool published = false;
     bool located = false;
 };
 
+// The floors that depend on no scenario: the bare loops over /proc.
+struct ProcLoops
+{
+    bench::Samples link;
+    bench::Samples name;
+    int processes = 0;
+};
+
+double median(const bench::Samples &samples)
+{
+    return samples.median();
+}
+
 void printLoads(const Scenario (&scenarios)[2])
 {
-    std::printf("%-30s %24s %24s\n", "", "no login session", "login session");
-    std::printf("%-30s", "library");
+    std::printf("%-37s %24s %24s\n", "", "no login session", "login session");
+    std::printf("%-37s", "library");
     for (int s = 0; s < 2; ++s)
         std::printf(" %7s %7s %8s", "median", "minimum", "90th pct");
     std::printf("\n");
     for (int which = 0; which < kLoadKinds; ++which) {
-        std::printf("%-30s", kLoads[which].name);
+        std::printf("%-37s", kLoads[which].name);
         for (const Scenario &scenario : scenarios) {
             const bench::Samples &samples = scenario.loads[which];
             std::printf(" %7.1f %7.1f %8.1f", samples.median() / 1e3, samples.minimum() / 1e3,
@@ -189,19 +154,42 @@ void printLoads(const Scenario (&scenarios)[2])
         }
         std::printf("\n");
     }
-    std::printf("\nThe module's dlopen in times the empty library's (medians; target: 3 or "
-                "less):\n");
-    for (int s = 0; s < 2; ++s) {
-        const Scenario &scenario = scenarios[s];
-        if (scenario.available)
-            std::printf("  %-17s %5.2f, with lazy binding %5.2f\n",
-                        s == 0 ? "no login session" : "login session",
-                        scenario.loads[kModule].median() / scenario.loads[0].median(),
-                        scenario.loads[4].median() / scenario.loads[3].median());
-    }
 }
 
-void printBreakdown(const Scenario (&scenarios)[2])
+void printRatios(const Scenario (&scenarios)[2], const ProcLoops &loops)
+{
+    std::printf("\nThe module against its floors (medians):\n");
+    for (int s = 0; s < 2; ++s) {
+        const Scenario &scenario = scenarios[s];
+        if (!scenario.available)
+            continue;
+        const bench::Samples *loads = scenario.loads;
+        std::printf("  %-17s module / imports only %5.2f (lazy %5.2f), / empty library %5.2f "
+                    "(lazy %5.2f)%s\n",
+                    s == 0 ? "no login session" : "login session",
+                    median(loads[kModule]) / median(loads[kImportsOnly]),
+                    median(loads[kLazy + kModule]) / median(loads[kLazy + kImportsOnly]),
+                    median(loads[kModule]) / median(loads[kEmpty]),
+                    median(loads[kLazy + kModule]) / median(loads[kLazy + kEmpty]),
+                    s == 0 ? "; target 1.5 against imports only" : "");
+    }
+    if (!scenarios[1].available)
+        return;
+    const double loop = median(loops.link);
+    std::printf("  shell search %.1f us / bare loop of one link a process %.1f us: %.2f "
+                "(target 1.1); / one command name a process %.1f us: %.2f\n",
+                median(scenarios[1].search) / 1e3, loop / 1e3, median(scenarios[1].search) / loop,
+                median(loops.name) / 1e3, median(scenarios[1].search) / median(loops.name));
+    if (scenarios[0].available)
+        std::printf("  load with a session / (load without + loop) %.2f (target 1.1); with the "
+                    "loop of command names %.2f\n",
+                    median(scenarios[1].loads[kModule]) /
+                        (median(scenarios[0].loads[kModule]) + loop),
+                    median(scenarios[1].loads[kModule]) /
+                        (median(scenarios[0].loads[kModule]) + median(loops.name)));
+}
+
+void printBreakdown(const Scenario (&scenarios)[2], const ProcLoops &loops)
 {
     std::printf("\nWhere the module's time goes, in microseconds (medians; the start-up parts "
                 "timed apart in the same kind of host):\n");
@@ -216,24 +204,94 @@ void printBreakdown(const Scenario (&scenarios)[2])
         }
         std::printf("\n");
     };
-    const auto median = [](const bench::Samples &samples) { return samples.median(); };
+    const auto load = [](const Scenario &s, int which) { return median(s.loads[which]); };
     row("empty library: loading and its relocations",
-        [&](const Scenario &s) { return median(s.loads[0]); });
-    row("module: loading and relocation, beyond the empty library",
-        [&](const Scenario &s) { return median(s.loads[1]) - median(s.loads[0]); });
+        [&](const Scenario &s) { return load(s, kEmpty); });
+    row("imports only: binding the module's imports, beyond that",
+        [&](const Scenario &s) { return load(s, kImportsOnly) - load(s, kEmpty); });
+    row("module without start-up code: its own code, beyond that",
+        [&](const Scenario &s) { return load(s, kWithoutStartup) - load(s, kImportsOnly); });
     row("module: static initialisers, all",
-        [&](const Scenario &s) { return median(s.loads[kModule]) - median(s.loads[1]); });
-    row("  product configuration: the edition's question",
-        [&](const Scenario &s) { return median(s.parts[0]); });
+        [&](const Scenario &s) { return load(s, kModule) - load(s, kWithoutStartup); });
+    row("  configuration cipher key",
+        [&](const Scenario &s) { return median(s.parts[CipherKey]); });
+    row("  the version library loaded",
+        [&](const Scenario &s) { return median(s.parts[VersionLibrary]); });
+    row("  edition: auth.dll, the two configuration files",
+        [&](const Scenario &s) { return median(s.parts[Edition]); });
     row("  installation locator: marker, registry, shell search",
-        [&](const Scenario &s) { return median(s.parts[1]); });
+        [&](const Scenario &s) { return median(s.parts[Locator]); });
+    row("    of which the shell search (timed alone)",
+        [&](const Scenario &s) { return median(s.search); });
     row("  product configuration: the module-wide reader",
-        [&](const Scenario &s) { return median(s.parts[2]); });
-    row("  the rest: runner, meta type, cipher key, first use of pages", [&](const Scenario &s) {
-        return median(s.loads[kModule]) - median(s.loads[1]) - median(s.parts[0]) -
-               median(s.parts[1]) - median(s.parts[2]);
+        [&](const Scenario &s) { return median(s.parts[ModuleWideReader]); });
+    row("  the rest: runner, meta type, first use of pages", [&](const Scenario &s) {
+        double rest = load(s, kModule) - load(s, kWithoutStartup);
+        for (const Part part : {CipherKey, VersionLibrary, Edition, Locator, ModuleWideReader})
+            rest -= median(s.parts[part]);
+        return rest;
     });
-    row("a process list, taken apart", [&](const Scenario &s) { return median(s.parts[3]); });
+    std::printf("%-62s %12.1f\n", "floor: bare loop over /proc, one link a process",
+                median(loops.link) / 1e3);
+    std::printf("%-62s %12.1f\n", "        the same, one command name a process",
+                median(loops.name) / 1e3);
+    std::printf("(%d processes read by the loops)\n", loops.processes);
+}
+
+// One round of every kind of host of one scenario; false when a host failed.
+bool measureScenario(const std::string &host, int s, bool counted, Scenario &scenario)
+{
+    std::vector<double> numbers;
+    bool unavailable = false;
+    for (int which = 0; which < kLoadKinds && !unavailable; ++which) {
+        const Load &load = kLoads[which];
+        if (!runHost(host, {"--load", load.library, kScenarios[s], load.binding}, numbers,
+                     unavailable) &&
+            !unavailable) {
+            std::fprintf(stderr, "moduleload_bench: the host loading %s failed\n", load.library);
+            return false;
+        }
+        if (counted && !unavailable)
+            scenario.loads[which].add(numbers[0]);
+        if (which == kModule && !unavailable)
+            scenario.published = numbers.size() > 1 && numbers[1] == 1;
+    }
+    if (!unavailable && (!runHost(host, {"--parts", kScenarios[s]}, numbers, unavailable) ||
+                         numbers.size() < Parts + 1)) {
+        std::fprintf(stderr, "moduleload_bench: the host timing the parts failed\n");
+        return false;
+    }
+    if (unavailable) {
+        std::printf("(%s: not measured, the login session cannot be had here)\n", kScenarios[s]);
+        scenario.available = false;
+        return true;
+    }
+    for (int part = 0; part < Parts && counted; ++part)
+        scenario.parts[part].add(numbers[std::size_t(part)]);
+    scenario.located = numbers[Parts] == 1;
+    if (!runHost(host, {"--search", kScenarios[s]}, numbers, unavailable)) {
+        std::fprintf(stderr, "moduleload_bench: the host timing the shell search failed\n");
+        return false;
+    }
+    if (counted)
+        scenario.search.add(numbers[0]);
+    return true;
+}
+
+bool measureLoops(const std::string &host, bool counted, ProcLoops &loops)
+{
+    std::vector<double> numbers;
+    bool unavailable = false;
+    for (const char *what : {"link", "name"}) {
+        if (!runHost(host, {"--proc-loop", what}, numbers, unavailable) || numbers.size() < 2) {
+            std::fprintf(stderr, "moduleload_bench: the host timing the loop failed\n");
+            return false;
+        }
+        if (counted)
+            (std::strcmp(what, "link") == 0 ? loops.link : loops.name).add(numbers[0]);
+        loops.processes = int(numbers[1]);
+    }
+    return true;
 }
 
 } // namespace
@@ -241,9 +299,13 @@ void printBreakdown(const Scenario (&scenarios)[2])
 int main(int argc, char **argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--load") == 0)
-        return loadOnce(argc, argv, argv[2], argv[3], argv[4]);
+        return bench::loadHost(argc, argv, argv[2], argv[3], argv[4]);
     if (argc == 3 && std::strcmp(argv[1], "--parts") == 0)
-        return partsOnce(argc, argv, argv[2]);
+        return bench::partsHost(argc, argv, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--search") == 0)
+        return bench::searchHost(argc, argv, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--proc-loop") == 0)
+        return bench::procLoopHost(argc, argv, argv[2]);
     const int loads = argc > 1 ? std::atoi(argv[1]) : 60;
     if (loads <= 0 || argc > 2) {
         std::fprintf(stderr, "usage: moduleload_bench [LOADS]\n");
@@ -261,55 +323,40 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "moduleload_bench: cannot make the installation\n");
         return 1;
     }
+    // A program of the installation finds the version library in ../lib/photoplugin, which
+    // leads to the module's: the parts host, running this code from the root, loads it so.
+    const QString versionLibrary =
+        QFileInfo(QStringLiteral(PHOTOPLUGIN_MODULE_PATH)).absolutePath() + QStringLiteral("/") +
+        QStringLiteral(PHOTOPLUGIN_SYSTEM_DIR_NAME);
+    if (!QDir().mkpath(suite.root() + QStringLiteral("/../lib")) ||
+        !QFile::link(versionLibrary, suite.root() + QStringLiteral("/../lib/") +
+                                         QStringLiteral(PHOTOPLUGIN_SYSTEM_DIR_NAME))) {
+        std::fprintf(stderr, "moduleload_bench: cannot link the version library\n");
+        return 1;
+    }
     suite.exportEnvironment();
     const bench::OtherProcesses others(QStringLiteral(BENCH_PROCESS_PATH), suite.base(),
                                        kOtherProcesses);
 
     const std::string host = QFile::encodeName(hostCopy).toStdString();
     Scenario scenarios[2];
-    std::vector<double> numbers;
+    ProcLoops loops;
     for (int round = 0; round < kWarmUp + loads; ++round) {
+        const bool counted = round >= kWarmUp;
         for (int s = 0; s < 2; ++s) {
-            Scenario &scenario = scenarios[s];
-            if (!scenario.available)
-                continue;
-            bool unavailable = false;
-            for (int which = 0; which < kLoadKinds && !unavailable; ++which) {
-                const Load &load = kLoads[which];
-                if (!runHost(host, {"--load", load.library, kScenarios[s], load.binding}, numbers,
-                             unavailable) &&
-                    !unavailable) {
-                    std::fprintf(stderr, "moduleload_bench: the host loading %s failed\n",
-                                 load.library);
-                    return 1;
-                }
-                if (round >= kWarmUp && !unavailable)
-                    scenario.loads[which].add(numbers[0]);
-                if (which == kModule && !unavailable)
-                    scenario.published = numbers.size() > 1 && numbers[1] == 1;
-            }
-            if (!unavailable && (!runHost(host, {"--parts", kScenarios[s]}, numbers, unavailable) ||
-                                 numbers.size() < 5)) {
-                std::fprintf(stderr, "moduleload_bench: the host timing the parts failed\n");
+            if (scenarios[s].available && !measureScenario(host, s, counted, scenarios[s]))
                 return 1;
-            }
-            if (unavailable) {
-                std::printf("(%s: not measured, the login session cannot be had here)\n",
-                            kScenarios[s]);
-                scenario.available = false;
-                continue;
-            }
-            for (int part = 0; part < 4 && round >= kWarmUp; ++part)
-                scenario.parts[part].add(numbers[std::size_t(part)]);
-            scenario.located = numbers[4] == 1;
         }
+        if (!measureLoops(host, counted, loops))
+            return 1;
     }
 
     std::printf("Module load: dlopen in a fresh Qt host running from the installation root, %d "
                 "loads each, %d processes running (%d of this benchmark), in microseconds\n\n",
                 loads, bench::runningProcesses(), others.count());
     printLoads(scenarios);
-    printBreakdown(scenarios);
+    printRatios(scenarios, loops);
+    printBreakdown(scenarios, loops);
     std::printf("\nRunner published on the application object: %s; the full suite's "
                 "installation root found: %s\n",
                 scenarios[0].published ? "yes" : "no", scenarios[0].located ? "yes" : "no");

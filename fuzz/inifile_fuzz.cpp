@@ -1,6 +1,6 @@
 // Fuzzes profile reads as the module makes them: the bytes written to a file, read through the
-// platform's profile function (open, size checks, decoding, index, kept files), which must give
-// what the INI reader gives over the same bytes, and the same again from the kept file.
+// platform's profile function (open, size checks, scanning, decoding, index, kept files), which
+// must give what the INI reader gives over the same bytes, and the same again from the kept file.
 // Input as for fuzz_ini: one byte choosing the buffer size, the section name (UTF-8) up to a
 // line feed, the key name up to the next one, then the file's bytes. Seeds: corpus/inifile/.
 
@@ -31,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::u16string path = platform::utf8ToUtf16(name);
     const std::u16string read =
         platform::native::readProfileString(asked.section, asked.key, asked.capacity, path);
-    const std::u16string again =
-        platform::native::readProfileString(asked.section, asked.key, asked.capacity, path);
+    // Read until the kept file has been scanned and indexed.
+    for (int again = 0; again < 4; ++again)
+        check(read ==
+              platform::native::readProfileString(asked.section, asked.key, asked.capacity, path));
     std::remove(name.c_str());
-    check(read == again);
     check(read ==
           (asked.file.size() > platform::native::kLargestProfileFile
                ? std::u16string()

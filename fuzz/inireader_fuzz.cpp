@@ -31,6 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(whole.compare(0, read.size(), read) == 0);
     if (whole.size() + 1 < asked.capacity)
         check(read == whole);
+    // Scanning the bytes of a file of UTF-8 without a byte order mark answers the same.
+    const std::string_view bytes = asked.file;
+    std::u16string scanned;
+    if (bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 2) != "\xFE\xFF" &&
+        bytes.substr(0, 3) != "\xEF\xBB\xBF" && platform::isWellFormedUtf8(bytes) &&
+        platform::readUtf8IniString(bytes, asked.section, asked.key, asked.capacity, scanned))
+        check(scanned == read);
     // Decoded text survives a round trip through UTF-8.
     check(platform::utf8ToUtf16(platform::utf16ToUtf8(text)) == text ||
           asked.file.compare(0, 2, "\xFF\xFE") == 0 || asked.file.compare(0, 2, "\xFE\xFF") == 0);

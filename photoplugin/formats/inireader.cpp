@@ -3,39 +3,46 @@
 #include "formats/utf.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-std::u16string_view trimmed(std::u16string_view text)
+template <typename Char> bool isSpace(Char c)
+{
+    return c == Char(' ') || (c >= Char('\t') && c <= Char('\r')) || c == Char('\x1A');
+}
+
+template <typename Char> std::basic_string_view<Char> trimmed(std::basic_string_view<Char> text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isIniSpace(text[begin]))
+    while (begin < end && isSpace(text[begin]))
         ++begin;
-    while (end > begin && isIniSpace(text[end - 1]))
+    while (end > begin && isSpace(text[end - 1]))
         --end;
     return text.substr(begin, end - begin);
 }
 
-std::u16string_view beforeZero(std::u16string_view text)
+template <typename Char> std::basic_string_view<Char> beforeZero(std::basic_string_view<Char> text)
 {
-    return text.substr(0, text.find(u'\0'));
+    return text.substr(0, text.find(Char(0)));
 }
 
 // A name as the profile functions compare it: trimmed, then ended at its first zero.
-std::u16string_view nameOf(std::u16string_view text)
+template <typename Char> std::basic_string_view<Char> nameOf(std::basic_string_view<Char> text)
 {
     return beforeZero(trimmed(text));
 }
 
-char16_t foldAscii(char16_t c)
+template <typename Char> Char foldAscii(Char c)
 {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - Char('A') + Char('a')) : c;
 }
 
-bool sameName(std::u16string_view a, std::u16string_view b)
+template <typename Char>
+bool sameName(std::basic_string_view<Char> a, std::basic_string_view<Char> b)
 {
     if (a.size() != b.size())
         return false;
@@ -59,10 +66,23 @@ bool nameLess(std::u16string_view a, std::u16string_view b)
     return a.size() < b.size();
 }
 
-bool isQuoted(std::u16string_view value)
+template <typename Char> bool isQuoted(std::basic_string_view<Char> value)
 {
     return value.size() >= 2 && value.front() == value.back() &&
-           (value.front() == u'"' || value.front() == u'\'');
+           (value.front() == Char('"') || value.front() == Char('\''));
+}
+
+// What a buffer of capacity units receives of a value found raw (quoted or not): the value
+// without its quotes, cut to capacity - 1 units. The function drops the last character of a
+// quoted value as if it were the closing quote even when the value fills the buffer exactly and
+// the quote was never copied.
+std::u16string bufferValue(std::u16string value, bool quoted, std::size_t capacity)
+{
+    if (value.size() > capacity - 1)
+        value.resize(capacity - 1);
+    else if (quoted && !value.empty() && value.size() == capacity - 1)
+        value.pop_back();
+    return value;
 }
 
 std::u16string decodeUtf16(std::string_view bytes, bool bigEndian)
@@ -77,26 +97,70 @@ std::u16string decodeUtf16(std::string_view bytes, bool bigEndian)
     return text;
 }
 
-// The value of key in section, its quotes still on; empty when there is none.
-std::u16string_view findRawValue(std::u16string_view text, std::u16string_view section,
-                                 std::u16string_view key)
+// Where each line ends: at its first carriage return or line feed.
+template <typename Char> class LineEnds
 {
-    const std::u16string_view wantedSection = nameOf(beforeZero(section));
-    const std::u16string_view wantedKey = nameOf(beforeZero(key));
+public:
+    explicit LineEnds(std::basic_string_view<Char> text) : m_text(text) {}
+
+    std::size_t after(std::size_t position) const
+    {
+        std::size_t end = position;
+        while (end < m_text.size() && m_text[end] != Char('\r') && m_text[end] != Char('\n'))
+            ++end;
+        return end;
+    }
+
+private:
+    std::basic_string_view<Char> m_text;
+};
+
+// Bytes are searched with memchr; the next line feed is remembered, so a file of carriage
+// returns alone is still searched once.
+template <> class LineEnds<char>
+{
+public:
+    explicit LineEnds(std::string_view text) : m_text(text) {}
+
+    std::size_t after(std::size_t position)
+    {
+        if (m_feed < position || m_feed == std::string_view::npos) {
+            const void *feed =
+                std::memchr(m_text.data() + position, '\n', m_text.size() - position);
+            m_feed =
+                feed ? std::size_t(static_cast<const char *>(feed) - m_text.data()) : m_text.size();
+        }
+        const void *ret = std::memchr(m_text.data() + position, '\r', m_feed - position);
+        return ret ? std::size_t(static_cast<const char *>(ret) - m_text.data()) : m_feed;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_feed = std::string_view::npos;
+};
+
+// The value of key in section, its quotes still on; empty when there is none.
+template <typename Char>
+std::basic_string_view<Char> findRawValue(std::basic_string_view<Char> text,
+                                          std::basic_string_view<Char> section,
+                                          std::basic_string_view<Char> key)
+{
+    using View = std::basic_string_view<Char>;
+    const View wantedSection = nameOf(beforeZero(section));
+    const View wantedKey = nameOf(beforeZero(key));
+    LineEnds<Char> ends(text);
     // Before the first section line the entries belong to the section with the empty name.
     bool inSection = wantedSection.empty();
     std::size_t position = 0;
     while (position < text.size()) {
-        std::size_t end = text.find_first_of(u"\r\n", position);
-        if (end == std::u16string_view::npos)
-            end = text.size();
-        const std::u16string_view line = trimmed(text.substr(position, end - position));
+        const std::size_t end = ends.after(position);
+        const View line = trimmed(text.substr(position, end - position));
         position = end + 1;
         if (line.empty())
             continue;
-        if (line.front() == u'[') {
-            const std::size_t close = line.rfind(u']');
-            if (close != std::u16string_view::npos) {
+        if (line.front() == Char('[')) {
+            const std::size_t close = line.rfind(Char(']'));
+            if (close != View::npos) {
                 // Only the first section of the name counts: its end ends the search.
                 if (inSection)
                     return {};
@@ -106,10 +170,10 @@ std::u16string_view findRawValue(std::u16string_view text, std::u16string_view s
         }
         if (!inSection)
             continue;
-        const std::size_t equals = line.find(u'=');
+        const std::size_t equals = line.find(Char('='));
         if (!sameName(nameOf(line.substr(0, equals)), wantedKey))
             continue;
-        if (equals == std::u16string_view::npos)
+        if (equals == View::npos)
             return {};
         return nameOf(line.substr(equals + 1));
     }
@@ -120,7 +184,7 @@ std::u16string_view findRawValue(std::u16string_view text, std::u16string_view s
 
 bool isIniSpace(char16_t c)
 {
-    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\x1A';
+    return isSpace(c);
 }
 
 std::u16string decodeIniFile(std::string_view bytes)
@@ -137,7 +201,7 @@ std::u16string decodeIniFile(std::string_view bytes)
 std::u16string findIniValue(std::u16string_view text, std::u16string_view section,
                             std::u16string_view key)
 {
-    const std::u16string_view raw = findRawValue(text, section, key);
+    const std::u16string_view raw = findRawValue<char16_t>(text, section, key);
     return std::u16string(isQuoted(raw) ? raw.substr(1, raw.size() - 2) : raw);
 }
 
@@ -148,6 +212,27 @@ std::u16string readIniString(std::string_view fileBytes, std::u16string_view sec
         return {};
     const std::u16string text = decodeIniFile(fileBytes);
     return IniIndex(text).read(section, key, capacity);
+}
+
+bool readUtf8IniString(std::string_view fileBytes, std::u16string_view section,
+                       std::u16string_view key, std::size_t capacity, std::u16string &value)
+{
+    const auto hasLoneSurrogate = [](std::u16string_view name) {
+        return utf8ToUtf16(utf16ToUtf8(name)) != name;
+    };
+    if (hasLoneSurrogate(section) || hasLoneSurrogate(key))
+        return false;
+    if (capacity == 0) {
+        value.clear();
+        return true;
+    }
+    const std::string wantedSection = utf16ToUtf8(section);
+    const std::string wantedKey = utf16ToUtf8(key);
+    const std::string_view raw = findRawValue<char>(fileBytes, wantedSection, wantedKey);
+    const bool quoted = isQuoted(raw);
+    value =
+        bufferValue(utf8ToUtf16(quoted ? raw.substr(1, raw.size() - 2) : raw), quoted, capacity);
+    return true;
 }
 
 IniIndex::IniIndex(std::u16string_view text) : m_text(text)
@@ -220,14 +305,9 @@ std::u16string IniIndex::read(std::u16string_view section, std::u16string_view k
             }
         }
     }
-    std::u16string value(isQuoted(raw) ? raw.substr(1, raw.size() - 2) : raw);
-    if (value.size() > capacity - 1)
-        value.resize(capacity - 1);
-    // The function drops the last character of a quoted value as if it were the closing quote
-    // even when the value fills the buffer exactly and the quote was never copied.
-    else if (isQuoted(raw) && !value.empty() && value.size() == capacity - 1)
-        value.pop_back();
-    return value;
+    const bool quoted = isQuoted(raw);
+    return bufferValue(std::u16string(quoted ? raw.substr(1, raw.size() - 2) : raw), quoted,
+                       capacity);
 }
 
 } // namespace platform

@@ -52,6 +52,14 @@ std::u16string findIniValue(std::u16string_view text, std::u16string_view sectio
 std::u16string readIniString(std::string_view fileBytes, std::u16string_view section,
                              std::u16string_view key, std::size_t capacity);
 
+// What readIniString gives, found in the file's bytes themselves, without decoding the file:
+// for a file without a byte order mark whose bytes are well-formed UTF-8 (isWellFormedUtf8),
+// the caller's to check, as such a file decodes unit for character and every character that
+// the rules look at is ASCII. False, with value unchanged, when section or key holds a lone
+// surrogate, which no name of such a file matches (readIniString answers then).
+bool readUtf8IniString(std::string_view fileBytes, std::u16string_view section,
+                       std::u16string_view key, std::size_t capacity, std::u16string &value);
+
 // The entries of a decoded text, read once by the rules above and kept for lookups, so a lookup
 // compares names instead of reading the text again. Building it costs time linear in the text's
 // length (plus sorting the section names) and 16 bytes for each section or entry line; a lookup

@@ -16,4 +16,7 @@ std::string utf16ToUtf8(std::u16string_view text);
 // one more. Zero bytes are kept.
 std::u16string utf8ToUtf16(std::string_view text);
 
+// True when text is well-formed UTF-8 (no sequence that utf8ToUtf16 replaces).
+bool isWellFormedUtf8(std::string_view text);
+
 } // namespace platform

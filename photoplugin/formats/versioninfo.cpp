@@ -16,7 +16,7 @@ constexpr std::uint32_t kLargestResource = (std::numeric_limits<std::uint32_t>::
 
 } // namespace
 
-std::optional<std::vector<unsigned char>> readVersionResource(const ByteSource &file)
+VersionResource readVersionResource(const ByteSource &file)
 {
     const std::optional<VersionResourceLocation> location = locateVersionResource(file);
     if (!location || location->dataSize < 2 || location->dataSize > kLargestResource)
@@ -32,13 +32,21 @@ std::optional<std::vector<unsigned char>> readVersionResource(const ByteSource &
 
 std::uint32_t versionInfoSize(const ByteSource &file)
 {
-    const auto resource = readVersionResource(file);
+    return versionInfoSize(readVersionResource(file));
+}
+
+std::uint32_t versionInfoSize(const VersionResource &resource)
+{
     return resource ? static_cast<std::uint32_t>(resource->size() * 2 + 4) : 0;
 }
 
 bool copyVersionInfo(const ByteSource &file, std::uint32_t length, void *data)
 {
-    const auto resource = readVersionResource(file);
+    return copyVersionInfo(readVersionResource(file), length, data);
+}
+
+bool copyVersionInfo(const VersionResource &resource, std::uint32_t length, void *data)
+{
     if (!resource || (length && !data))
         return false;
     auto *out = static_cast<unsigned char *>(data);

@@ -34,9 +34,9 @@ Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId);
 
 // The running processes in snapshot order (CreateToolhelp32Snapshot with TH32CS_SNAPPROCESS,
 // Process32FirstW, Process32NextW, the snapshot closed on every path). Replaces processes only
-// on success. Linux: the processes of /proc in ascending id order, each named by the file name
-// of its executable, or by its command name (/proc/PID/comm) when the executable cannot be
-// read (another user's process, a kernel thread).
+// on success. Linux: the processes of /proc in ascending id order, each named by its command
+// name (/proc/PID/comm: the file name it was started from, cut to 15 bytes, unless the process
+// renamed itself, as wine names a Windows program after its executable), whoever asks.
 Win32Error listProcesses(std::vector<ProcessEntry> &processes);
 
 // Opens a process (OpenProcess). Sets process only on success; kErrorInvalidParameter for no

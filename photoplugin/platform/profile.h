@@ -16,8 +16,9 @@ constexpr std::size_t kLargestProfileFile = 4 << 20;
 // be read, or capacity is 0. path is the file's full path; section, key and path end at their
 // first zero. Every read sees the file as it is then.
 // Windows: GetPrivateProfileStringW. Linux: readIniString's answer over the file's bytes; it
-// keeps the last files read decoded and indexed, and reads a file again as soon as it is
-// another file or its size or times have changed. Only a regular file is read, opened without
+// keeps the last files read, scans the bytes of one in UTF-8 for its first few reads and then
+// keeps it decoded and indexed, and reads a file again as soon as it is another file or its
+// size or times have changed. Only a regular file is read, opened without
 // waiting: a FIFO, device, directory or socket reads as a missing file, and so does a file of
 // more than kLargestProfileFile bytes, each with one debug line.
 std::u16string readProfileString(const std::u16string &section, const std::u16string &key,

@@ -66,8 +66,10 @@ constexpr std::size_t kLargestHiveFile = 64 << 20;
 // the view it was opened in. Sets key only on success; returns kErrorFileNotFound for a missing
 // key, kErrorInvalidHandle for a null or closed root, kErrorBadPathname for a leading backslash.
 // Linux: the keys come from the .reg hive files (see README); the file is read when a key is
-// opened under a predefined root (parsed again only once it has changed), and keys opened from
-// that key see the same reading. Only a regular file is read, opened without waiting: a FIFO,
+// opened under a predefined root (read again only once it has changed), and keys opened from
+// that key see the same reading. Of a user's hive each open reads from the file's bytes only the
+// keys on the way to the key opened and that key's values, so it costs the file's size in
+// memory (held while keys of that reading are open) and time linear in it. Only a regular file is read, opened without waiting: a FIFO,
 // device, directory or socket is a missing file, an empty hive (with one debug line); a file of
 // more than kLargestHiveFile bytes fails the open with kErrorAccessDenied (with one debug line),
 // as an unreadable one does. The 32-bit view of HKEY_LOCAL_MACHINE is what a 32-bit program

@@ -200,4 +200,41 @@ TEST(RegFileMemory, EveryShapeOfHiveCostsASmallMultipleOfTheFile)
     }
 }
 
+// The InstallRoot value of Software\Torvanel in a user's hive tree.
+std::vector<std::uint8_t> installRoot(const regtree::Tree &tree)
+{
+    regtree::KeyId key = regtree::kNoKey;
+    std::vector<std::u16string> path;
+    if (regtree::findKey(tree, regtree::Hive::CurrentUser, {}, u"Software\\Torvanel",
+                         regtree::View::Bits32, key, path) != kErrorSuccess)
+        return {};
+    return tree.value(key, u"InstallRoot").value_or(regtree::Value{}).data;
+}
+
+// Reading one key holds next to nothing beyond the file (the other sections' lines are not even
+// decoded): the tree's first blocks and a line, whatever the file's size; and it finds the value
+// that every shape ends with.
+TEST(RegFileMemory, ReadingOneKeyHoldsLittleOfAnyShape)
+{
+    for (const Shape &shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        const std::string file = shape.make();
+        const std::size_t before = g_held;
+        g_peak = before;
+        regtree::Tree wanted;
+        ASSERT_TRUE(
+            regfile::parseKey(file, u"HKEY_CURRENT_USER", {u"Software", u"Torvanel"}, wanted));
+        const std::size_t peak = g_peak - before;
+        RecordProperty(std::string(shape.name) + " one key peak bytes", std::to_string(peak));
+        EXPECT_LE(peak, 128u << 10) << "peak " << peak << " bytes for a file of " << file.size();
+        const std::u16string root = u"E:\\Mine";
+        std::vector<std::uint8_t> expected;
+        for (const char16_t c : root + u'\0') {
+            expected.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            expected.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        EXPECT_EQ(installRoot(wanted), expected);
+    }
+}
+
 } // namespace

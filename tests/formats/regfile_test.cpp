@@ -14,12 +14,20 @@ class RegFileCases : public testing::TestWithParam<regcases::Case>
 {
 };
 
-TEST_P(RegFileCases, ReadsAsWindowsWould)
+// Reads the case's key from the tree of its file: the whole file, or (wantedOnly) only what a
+// lookup of that key of a user's hive needs.
+void readCase(const regcases::Case &c, bool wantedOnly)
 {
-    const regcases::Case &c = GetParam();
     regtree::Tree root;
-    ASSERT_TRUE(
-        regfile::parse(c.file, c.machine ? u"HKEY_LOCAL_MACHINE" : u"HKEY_CURRENT_USER", root));
+    std::vector<std::u16string> way;
+    if (wantedOnly) {
+        if (c.machine || regtree::splitKeyPath(c.key, way) != kErrorSuccess)
+            return;
+        ASSERT_TRUE(regfile::parseKey(c.file, u"HKEY_CURRENT_USER", way, root));
+    } else {
+        ASSERT_TRUE(
+            regfile::parse(c.file, c.machine ? u"HKEY_LOCAL_MACHINE" : u"HKEY_CURRENT_USER", root));
+    }
     if (c.machine)
         regtree::addMachineViewKeys(root);
     regtree::KeyId key = regtree::kNoKey;
@@ -47,6 +55,14 @@ TEST_P(RegFileCases, ReadsAsWindowsWould)
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(size, c.size);
         EXPECT_EQ(buffer[0], 0xAA) << "a failed read must leave the buffer alone";
+    }
+}
+
+TEST_P(RegFileCases, ReadsAsWindowsWould)
+{
+    for (const bool wantedOnly : {false, true}) {
+        SCOPED_TRACE(wantedOnly ? "the wanted key only" : "the whole file");
+        readCase(GetParam(), wantedOnly);
     }
 }
 

@@ -157,6 +157,24 @@ TEST_F(KFileVersionInfoFilesTest, DamagedCopiesHaveNoVersionResource)
     }
 }
 
+TEST_F(KFileVersionInfoFilesTest, FileReplacedBetweenReadersIsReadAgain)
+{
+    // Each reader sees the file as it is when it reads it, however often the same file was
+    // read before.
+    TemporaryDirectory directory;
+    const std::pair<const char *, const char16_t *> states[] = {{"one.dll", u"1.2.3.4"},
+                                                                {"two.dll", u"2.0 Deutsch"},
+                                                                {"noversion.dll", u"(nothing)"},
+                                                                {"one.dll", u"1.2.3.4"}};
+    for (const auto &[fixture, expected] : states) {
+        SCOPED_TRACE(fixture);
+        const std::filesystem::path file =
+            directory.write("auth.dll", readBytes(versionFixture(fixture)));
+        EXPECT_EQ(text(file, u"FileVersion"), expected);
+        EXPECT_EQ(text(file, u"FileVersion"), expected);
+    }
+}
+
 TEST_F(KFileVersionInfoFilesTest, LibraryIsLoadedOnceFromTheSystemDirectory)
 {
     for (int i = 0; i < 3; ++i)

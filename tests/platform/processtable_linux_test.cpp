@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,26 +25,19 @@ namespace {
 
 using namespace platform;
 
-// A process's name read the plain way: the file name of "/proc/PID/exe" (without the mark of
-// a deleted file), else its command name; empty when the process is gone.
+// A process's name read the plain way: its command name; empty when the process is gone.
 std::u16string plainName(std::uint32_t pid)
 {
-    const std::string base = "/proc/" + std::to_string(pid);
-    char target[PATH_MAX];
-    const ssize_t length = readlink((base + "/exe").c_str(), target, sizeof target - 1);
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
-    if (length > 0) {
-        name.assign(target, std::size_t(length));
-        const std::string deleted = " (deleted)";
-        if (name.size() > deleted.size() &&
-            name.compare(name.size() - deleted.size(), deleted.size(), deleted) == 0)
-            name.resize(name.size() - deleted.size());
-        name = name.substr(name.rfind('/') + 1);
-    } else {
-        std::ifstream comm(base + "/comm");
-        std::getline(comm, name);
-    }
+    std::getline(comm, name);
     return std::filesystem::path(name).u16string();
+}
+
+// The name the kernel gives a process started from fileName: its first 15 bytes.
+std::u16string commandNameOf(const char *fileName)
+{
+    return std::filesystem::path(std::string(fileName).substr(0, 15)).u16string();
 }
 
 // Sleeping children started from copies of the system's sleep program under the given names;
@@ -69,9 +63,9 @@ public:
             pid_t pid = -1;
             EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
             m_children.push_back(pid);
-            // Started once its executable is the copy rather than this program.
+            // Started once it runs the copy rather than this program.
             for (int wait = 0;
-                 wait < 5000 && plainName(std::uint32_t(pid)) != copy.filename().u16string();
+                 wait < 5000 && plainName(std::uint32_t(pid)) != commandNameOf(child.fileName);
                  ++wait)
                 usleep(1000);
             if (child.removeFile)
@@ -114,13 +108,13 @@ TEST(ProcessTableLinux, ListGivesTheNamesOfReadingEachProcess)
         listed[processes[i].processId] = processes[i].exeFile;
     }
 
-    // The children, this process and the first process (named by its command name where its
-    // executable cannot be read) keep their names meanwhile; others may not.
+    // The children, this process and the first process keep their names meanwhile; others may
+    // not.
     std::vector<std::uint32_t> stable = {native::currentProcessId()};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto id = std::uint32_t(sleepers.ids()[i]);
         stable.push_back(id);
-        EXPECT_EQ(listed[id], std::filesystem::path(cases[i].fileName).u16string());
+        EXPECT_EQ(listed[id], commandNameOf(cases[i].fileName));
     }
     if (listed.count(1))
         stable.push_back(1);
@@ -128,6 +122,40 @@ TEST(ProcessTableLinux, ListGivesTheNamesOfReadingEachProcess)
         ASSERT_EQ(listed.count(id), 1u) << id;
         EXPECT_EQ(listed[id], plainName(id)) << id;
     }
+}
+
+// A Windows program under wine runs wine's loader as its executable and names itself after the
+// program: the list names it so, as the shell search needs to find a desktop's explorer.exe.
+TEST(ProcessTableLinux, ProcessThatRenamedItselfIsListedByItsNewName)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        const bool renamed = prctl(PR_SET_NAME, "explorer.exe", 0, 0, 0) == 0;
+        if (write(ready[1], renamed ? "y" : "n", 1) != 1 || !renamed)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    close(ready[1]);
+    char renamed = 0;
+    const bool told = read(ready[0], &renamed, 1) == 1;
+    close(ready[0]);
+
+    std::vector<ProcessEntry> processes;
+    const Win32Error error = native::listProcesses(processes);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(told && renamed == 'y');
+    ASSERT_EQ(error, kErrorSuccess);
+    std::u16string name = u"(not listed)";
+    for (const ProcessEntry &entry : processes)
+        if (entry.processId == std::uint32_t(child))
+            name = entry.exeFile;
+    EXPECT_EQ(name, u"explorer.exe");
 }
 
 } // namespace

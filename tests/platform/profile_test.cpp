@@ -1,4 +1,5 @@
 #include "formats/inireader.h"
+#include "formats/utf.h"
 #include "platform/calls.h"
 #include "platform/profile.h"
 
@@ -174,6 +175,18 @@ const IniCase kCases[] = {
     {"BOM alone", "\xEF\xBB\xBF", u"S", u"k", u""},
     // Windows reads a file without BOM in the ANSI code page; we read UTF-8.
     {"UTF-8 without BOM", "[S]\nk=\xC3\xA9\n", u"S", u"k", u"\u00e9", kCapacity, Holds::Ours},
+    {"UTF-8 without BOM, names", "[\xC3\x84rger]\n\xE6\x97\xA5=v\n", u"\u00c4rger", u"\u65e5", u"v",
+     kCapacity, Holds::Ours},
+    {"UTF-8 without BOM, names keep their case", "[\xC3\x84rger]\nk=v\n", u"\u00e4rger", u"k", u"",
+     kCapacity, Holds::Ours},
+    {"UTF-8 without BOM, cut in UTF-16 units", "[S]\nk=\xF0\x9F\x98\x80\xF0\x9F\x98\x80\n", u"S",
+     u"k", u"\U0001F600\xD83D", 4, Holds::Ours},
+    {"UTF-8 without BOM, quoted value that just fits", "[S]\nk=\"\xC3\xA9\xC3\xA9\"\n", u"S", u"k",
+     u"\u00e9", 3, Holds::Ours},
+    {"a lone surrogate asked matches no replacement character", "[S]\n\xEF\xBF\xBD=v\n", u"S",
+     std::u16string(1, char16_t(0xD800)), u"", kCapacity, Holds::Ours},
+    {"malformed UTF-8 without BOM", "[S]\nk=a\xFF\xC0\xAF\xED\xA0\x80\xE6\x97z\n", u"S", u"k",
+     u"a\ufffd\ufffd\ufffd\ufffd\ufffd\ufffdz", kCapacity, Holds::Ours},
     // Windows (wine) drops the text after a sequence cut short near the end of the file.
     {"sequence cut short at the end", "\xEF\xBB\xBF[S]\nk=a\xE6z", u"S", u"k", u"a\ufffdz",
      kCapacity, Holds::Ours},
@@ -220,13 +233,23 @@ TEST_P(IniCaseTest, ReadsLikeTheProfileFunction)
     const IniCase &row = GetParam();
     EXPECT_EQ(platform::readIniString(row.file, row.section, row.key, row.capacity), row.expected)
         << "our reader";
+    const std::string_view bytes = row.file;
+    const bool marked = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" ||
+                        bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    std::u16string scanned;
+    if (!marked && platform::isWellFormedUtf8(bytes) &&
+        platform::readUtf8IniString(bytes, row.section, row.key, row.capacity, scanned)) {
+        EXPECT_EQ(scanned, row.expected) << "the scan of the bytes";
+    }
     if (!holdsForBackend(row.holds))
         return;
-    // A file for each row, so that no answer can come from an earlier row's file.
+    // A file for each row, so that no answer can come from an earlier row's file; read often
+    // enough that the kept file is both scanned and indexed.
     const std::u16string path = s_dir->write(widened(plainName(row.name) + ".ini"), row.file);
-    EXPECT_EQ(platform::native::readProfileString(row.section, row.key, row.capacity, path),
-              row.expected)
-        << "the platform's profile read";
+    for (int read = 0; read < 5; ++read)
+        EXPECT_EQ(platform::native::readProfileString(row.section, row.key, row.capacity, path),
+                  row.expected)
+            << "the platform's profile read " << read;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniCaseTest, testing::ValuesIn(kCases),

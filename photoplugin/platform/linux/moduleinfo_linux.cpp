@@ -4,10 +4,13 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #ifndef PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR
 #define PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR "photoplugin"
@@ -45,16 +48,31 @@ std::string directoryOf(const std::string &path)
 std::string containingBinary(bool &isSharedLibrary)
 {
     Dl_info info{};
+    link_map *map = nullptr;
     static const int anchor = 0;
-    if (!dladdr(&anchor, &info) || !info.dli_fname || !*info.dli_fname)
+    if (!dladdr1(&anchor, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) ||
+        !info.dli_fname || !*info.dli_fname)
         return {};
     char resolved[PATH_MAX];
     std::string path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
-    // dladdr names the main program by its argv[0]-like name; /proc/self/exe is exact.
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    isSharedLibrary = !(length > 0 && path == std::string(self, static_cast<std::size_t>(length)));
+    // The dynamic loader names the main program's map with the empty name.
+    isSharedLibrary = map && map->l_name && *map->l_name;
     return path;
+}
+
+// realpath of directory + '/' + name where directory is resolved already: only name can be a
+// link, or "." or "..", or hold more names.
+std::string resolvedBelow(const std::string &directory, const char *name)
+{
+    const std::string path = directory + '/' + name;
+    const std::string_view plain(name);
+    char target[1];
+    if (plain.find('/') == std::string_view::npos && plain != "." && plain != ".." &&
+        !plain.empty() && readlink(path.c_str(), target, sizeof target) < 0 &&
+        (errno == EINVAL || errno == ENOENT))
+        return path; // no link (or nothing at all, which realpath leaves as it is too)
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? resolved : path;
 }
 
 std::u16string fullExecutablePath()
@@ -91,12 +109,9 @@ std::u16string ownLibraryDirectory()
     const std::string binary = containingBinary(isSharedLibrary);
     if (binary.empty())
         return {};
-    std::string directory =
-        directoryOf(binary) + '/' +
-        (isSharedLibrary ? PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR : PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR);
-    char resolved[PATH_MAX];
-    if (realpath(directory.c_str(), resolved))
-        directory = resolved;
+    const std::string directory =
+        resolvedBelow(directoryOf(binary), isSharedLibrary ? PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR
+                                                           : PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR);
     return utf8ToUtf16(directory);
 }
 

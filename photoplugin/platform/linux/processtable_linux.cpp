@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 namespace platform::native {
 
@@ -41,32 +40,32 @@ bool toPid(std::uint32_t processId, pid_t &pid)
     return true;
 }
 
-// The file name of the executable of the process whose /proc entry is pidText, relative to the
-// open /proc directory proc, or its command name when the executable cannot be read. One
-// readlinkat for most processes, with the path in a buffer of its own, so listing many
-// processes costs little beyond the system's own work.
-bool executableName(int proc, const char *pidText, std::string &name)
+// The command name of the process whose /proc entry is pidText, relative to the open /proc
+// directory proc. Anyone may read it, of every process, so a process's name does not depend on
+// who asks; and it is the name a program gives itself, as wine names each Windows program it
+// runs (whose executable is wine's loader). One open and one read: the kernel gives the whole
+// name, at most 15 bytes and a line feed, at once.
+bool commandName(int proc, const char *pidText, std::string &name)
 {
     char path[32];
-    char target[PATH_MAX];
-    const int stem = std::snprintf(path, sizeof path, "%s/exe", pidText);
+    const int stem = std::snprintf(path, sizeof path, "%s/comm", pidText);
     if (stem <= 0 || std::size_t(stem) >= sizeof path)
         return false;
-    const ssize_t length = readlinkat(proc, path, target, sizeof target - 1);
-    if (length > 0) {
-        std::string_view link(target, static_cast<std::size_t>(length));
-        constexpr std::string_view deleted = " (deleted)";
-        if (link.size() > deleted.size() && link.substr(link.size() - deleted.size()) == deleted)
-            link.remove_suffix(deleted.size());
-        name.assign(link.substr(link.rfind('/') + 1));
-        return true;
-    }
-    std::snprintf(path, sizeof path, "%s/comm", pidText);
-    if (!procfs::readFileAt(proc, path, name) || name.empty())
+    const int file = openat(proc, path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return false;
-    if (name.back() == '\n')
-        name.pop_back();
-    return true;
+    char text[64];
+    ssize_t length;
+    do
+        length = read(file, text, sizeof text);
+    while (length < 0 && errno == EINTR);
+    close(file);
+    if (length <= 0)
+        return false;
+    if (text[length - 1] == '\n')
+        --length;
+    name.assign(text, std::size_t(length));
+    return !name.empty();
 }
 
 } // namespace
@@ -130,7 +129,7 @@ Win32Error listProcesses(std::vector<ProcessEntry> &processes)
                                    [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const unsigned long pid = std::strtoul(name, nullptr, 10);
-        if (pid == 0 || pid > UINT32_MAX || !executableName(proc, name, exe))
+        if (pid == 0 || pid > UINT32_MAX || !commandName(proc, name, exe))
             continue; // gone meanwhile
         found.push_back({static_cast<std::uint32_t>(pid), utf8ToUtf16(exe)});
     }

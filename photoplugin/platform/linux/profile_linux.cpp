@@ -15,18 +15,52 @@ namespace platform::native {
 
 namespace {
 
-// A file read before: its decoded text and the index over it, as long as the file stays in the
-// state it was read in.
+// How many reads of a file of well-formed UTF-8 without a byte order mark scan its bytes before
+// it is decoded and indexed: the module asks a few questions of each file at load, and scanning
+// for one entry costs less than decoding the whole file.
+constexpr int kScannedReads = 3;
+
+// A file read before, as long as the file stays in the state it was read in: its bytes while
+// they are scanned, then its decoded text and the index over it.
 struct ReadFile
 {
-    ReadFile(std::string path, const FileState &state, std::u16string decoded)
-        : name(std::move(path)), state(state), text(std::move(decoded)), index(text)
-    {}
+    ReadFile(std::string path, const FileState &state, std::string content)
+        : name(std::move(path)), state(state), bytes(std::move(content))
+    {
+        const bool marked = bytes.compare(0, 2, "\xFF\xFE") == 0 ||
+                            bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+                            bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+        scansLeft = !marked && isWellFormedUtf8(bytes) ? kScannedReads : 0;
+    }
+
+    std::u16string read(std::u16string_view section, std::u16string_view key, std::size_t capacity)
+    {
+        std::u16string value;
+        if (scansLeft > 0) {
+            --scansLeft;
+            if (readUtf8IniString(bytes, section, key, capacity, value))
+                return value;
+        }
+        if (!decoded) {
+            decoded = std::make_unique<Decoded>(decodeIniFile(bytes));
+            bytes = std::string();
+            scansLeft = 0;
+        }
+        return decoded->index.read(section, key, capacity);
+    }
+
+    struct Decoded
+    {
+        explicit Decoded(std::u16string decoded) : text(std::move(decoded)), index(text) {}
+        std::u16string text;
+        IniIndex index; // over text, which never changes
+    };
 
     std::string name;
     FileState state;
-    std::u16string text;
-    IniIndex index; // over text, which never changes
+    std::string bytes;
+    int scansLeft = 0;
+    std::unique_ptr<Decoded> decoded;
 };
 
 // The files read last, most recent first: a read of an unchanged file neither reads nor decodes
@@ -68,12 +102,12 @@ std::u16string readProfileString(const std::u16string &section, const std::u16st
         });
     if (found != files.end()) {
         std::rotate(files.begin(), found, found + 1);
-        return files.front()->index.read(section, key, capacity);
+        return files.front()->read(section, key, capacity);
     }
 
     std::string content;
     FileState state;
-    const FileStatus status = readRegularFile(name, kLargestProfileFile, content, state);
+    const FileStatus status = readRegularFile(name, kLargestProfileFile, content, state, &now);
     if (status != FileStatus::Ok) {
         if (const std::u16string refusal = refusalText(status, name); !refusal.empty())
             calls().writeDebugOutput(refusal);
@@ -85,8 +119,8 @@ std::u16string readProfileString(const std::u16string &section, const std::u16st
         files.end());
     if (files.size() == kKeptFiles)
         files.pop_back();
-    files.insert(files.begin(), std::make_unique<ReadFile>(name, state, decodeIniFile(content)));
-    return files.front()->index.read(section, key, capacity);
+    files.insert(files.begin(), std::make_unique<ReadFile>(name, state, std::move(content)));
+    return files.front()->read(section, key, capacity);
 }
 
 } // namespace platform::native

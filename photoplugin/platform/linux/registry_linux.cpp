@@ -1,8 +1,11 @@
 // The registry read from .reg hive files. HKEY_LOCAL_MACHINE is
 // photoplugin/HKEY_LOCAL_MACHINE.reg in the first directory of XDG_CONFIG_DIRS; a user's
 // HKEY_CURRENT_USER is photoplugin/HKEY_CURRENT_USER.reg in that user's configuration
-// directory. A hive is parsed when a key is opened under a predefined root and kept while its file
-// stays unchanged; the keys opened from it share that reading.
+// directory. A hive is read when a key is opened under a predefined root and kept while its file
+// stays unchanged; the keys opened from it share that reading. The machine's hive is parsed into
+// a tree whole (its 32-bit view looks at the keys beside the way); of a user's hive, which
+// can be large and whose keys are found by their names alone, each open reads from the file's
+// bytes only the keys on the way to the key opened and that key's values.
 #include "platform/calls.h"
 #include "platform/registry.h"
 
@@ -30,7 +33,10 @@ constexpr const char *kHiveDirectory = "/photoplugin/";
 
 struct OpenKey : handletable::Object
 {
+    // The keys of the hive: all of them, or of a user's hive those on the way to this key.
     std::shared_ptr<const regtree::Tree> hiveRoot;
+    // A user's hive file as read, from which the keys below this one are read.
+    std::shared_ptr<const std::string> userHive;
     regtree::KeyId key = regtree::kRootKey;
     regtree::Hive hive = regtree::Hive::LocalMachine;
     std::vector<std::u16string> path;
@@ -96,12 +102,14 @@ bool userConfigDirectory(uid_t uid, std::string &directory)
     return true;
 }
 
-// A hive read before, kept as long as its file stays in the state it was read in.
+// A hive read before, kept as long as its file stays in the state it was read in: the machine's
+// as its tree, a user's as its bytes.
 struct KeptHive
 {
     std::string path;
     FileState state;
     std::shared_ptr<const regtree::Tree> root;
+    std::shared_ptr<const std::string> bytes;
 };
 
 // The hives read last, most recent first: opening keys of an unchanged file neither reads nor
@@ -122,27 +130,26 @@ KeptHives &keptHives()
     return instance;
 }
 
-std::shared_ptr<const regtree::Tree> keptHive(std::vector<KeptHive> &hives, const std::string &path,
-                                              const FileState &state)
+const KeptHive *keptHive(std::vector<KeptHive> &hives, const std::string &path,
+                         const FileState &state)
 {
     for (auto kept = hives.begin(); kept != hives.end(); ++kept) {
         if (kept->path == path && kept->state == state) {
             std::rotate(hives.begin(), kept, kept + 1);
-            return hives.front().root;
+            return &hives.front();
         }
     }
     return nullptr;
 }
 
-void keepHive(std::vector<KeptHive> &hives, const std::string &path, const FileState &state,
-              std::shared_ptr<const regtree::Tree> root)
+void keepHive(std::vector<KeptHive> &hives, KeptHive hive)
 {
     hives.erase(std::remove_if(hives.begin(), hives.end(),
-                               [&](const KeptHive &kept) { return kept.path == path; }),
+                               [&](const KeptHive &kept) { return kept.path == hive.path; }),
                 hives.end());
     if (hives.size() == kKeptHives)
         hives.pop_back();
-    hives.insert(hives.begin(), {path, state, std::move(root)});
+    hives.insert(hives.begin(), std::move(hive));
 }
 
 std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
@@ -153,23 +160,26 @@ std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
     return root;
 }
 
-// The hive of the file at path: a missing file (or anything that is not a regular file) is an
-// empty hive.
-Win32Error loadHive(const std::string &path, regtree::Hive hive,
-                    std::shared_ptr<const regtree::Tree> &root)
+constexpr char16_t kUserRootName[] = u"HKEY_CURRENT_USER";
+
+// The hive of the file at path, as the kept hive's root (the machine's hive) or bytes (a
+// user's): a missing file (or anything that is not a regular file) is an empty hive.
+Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loaded)
 {
     KeptHives &kept = keptHives();
     const std::lock_guard<std::mutex> lock(kept.lock);
     FileState now;
-    if (statFile(path, now)) {
-        if (auto found = keptHive(kept.hives, path, now)) {
-            root = std::move(found);
+    const bool examined = statFile(path, now);
+    if (examined) {
+        if (const KeptHive *found = keptHive(kept.hives, path, now)) {
+            loaded = *found;
             return kErrorSuccess;
         }
     }
-    std::string bytes;
+    auto bytes = std::make_shared<std::string>();
     FileState state;
-    const FileStatus status = readRegularFile(path, kLargestHiveFile, bytes, state);
+    const FileStatus status =
+        readRegularFile(path, kLargestHiveFile, *bytes, state, examined ? &now : nullptr);
     if (const std::u16string refusal = refusalText(status, path); !refusal.empty())
         calls().writeDebugOutput(refusal);
     switch (status) {
@@ -177,33 +187,92 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive,
         break;
     case FileStatus::Missing:
     case FileStatus::NotRegular:
-        root = emptyHive(hive);
+        loaded = {path, now, emptyHive(hive), std::make_shared<std::string>()};
         return kErrorSuccess;
     case FileStatus::TooLarge:
     case FileStatus::Unreadable:
         return kErrorAccessDenied;
     }
-    auto parsed = std::make_shared<regtree::Tree>();
-    if (!bytes.empty() &&
-        !regfile::parse(bytes,
-                        hive == regtree::Hive::LocalMachine ? u"HKEY_LOCAL_MACHINE"
-                                                            : u"HKEY_CURRENT_USER",
-                        *parsed))
-        return kErrorBadDatabase;
-    if (hive == regtree::Hive::LocalMachine)
+    loaded = {path, state, nullptr, nullptr};
+    if (hive == regtree::Hive::CurrentUser) {
+        if (!bytes->empty() && !regfile::hasHeader(*bytes))
+            return kErrorBadDatabase;
+        loaded.bytes = std::move(bytes);
+    } else {
+        auto parsed = std::make_shared<regtree::Tree>();
+        if (!bytes->empty() && !regfile::parse(*bytes, u"HKEY_LOCAL_MACHINE", *parsed))
+            return kErrorBadDatabase;
         regtree::addMachineViewKeys(*parsed);
-    root = std::move(parsed);
-    keepHive(kept.hives, path, state, root);
+        loaded.root = std::move(parsed);
+    }
+    keepHive(kept.hives, loaded);
     return kErrorSuccess;
 }
 
-Win32Error loadUserHive(uid_t uid, std::shared_ptr<const regtree::Tree> &root)
+Win32Error loadUserHive(uid_t uid, std::shared_ptr<const std::string> &bytes)
 {
     std::string directory;
     if (!userConfigDirectory(uid, directory))
         return kErrorFileNotFound;
-    return loadHive(directory + kHiveDirectory + "HKEY_CURRENT_USER.reg",
-                    regtree::Hive::CurrentUser, root);
+    KeptHive loaded;
+    const Win32Error error = loadHive(directory + kHiveDirectory + "HKEY_CURRENT_USER.reg",
+                                      regtree::Hive::CurrentUser, loaded);
+    bytes = std::move(loaded.bytes);
+    return error;
+}
+
+// A way read from a user's hive before: the reading it was read from, the way's folded names,
+// what it read.
+struct WayRead
+{
+    std::weak_ptr<const std::string> bytes;
+    std::u16string way;
+    std::shared_ptr<const regtree::Tree> keys;
+};
+
+// The ways read last, most recent first: opening the same key of an unchanged hive again reads
+// nothing. A reading no key and no kept hive holds any longer is gone, and its ways with it.
+constexpr std::size_t kKeptWays = 8;
+
+struct KeptWays
+{
+    std::mutex lock;
+    std::vector<WayRead> ways;
+};
+
+KeptWays &keptWays()
+{
+    static KeptWays instance;
+    return instance;
+}
+
+// The keys of a user's hive on the way to the key whose names below the root are way, with that
+// key's values.
+std::shared_ptr<const regtree::Tree> userKeys(const std::shared_ptr<const std::string> &bytes,
+                                              const std::vector<std::u16string> &way)
+{
+    std::u16string folded;
+    for (const std::u16string &name : way)
+        folded += regtree::foldCase(name) + u'\\';
+    KeptWays &kept = keptWays();
+    const std::lock_guard<std::mutex> lock(kept.lock);
+    std::vector<WayRead> &ways = kept.ways;
+    ways.erase(std::remove_if(ways.begin(), ways.end(),
+                              [](const WayRead &read) { return read.bytes.expired(); }),
+               ways.end());
+    for (auto read = ways.begin(); read != ways.end(); ++read) {
+        if (read->bytes.lock() == bytes && read->way == folded) {
+            std::rotate(ways.begin(), read, read + 1);
+            return ways.front().keys;
+        }
+    }
+    auto keys = std::make_shared<regtree::Tree>();
+    if (!bytes->empty())
+        regfile::parseKey(*bytes, kUserRootName, way, *keys);
+    if (ways.size() == kKeptWays)
+        ways.pop_back();
+    ways.insert(ways.begin(), {bytes, std::move(folded), keys});
+    return keys;
 }
 
 // The key a handle stands for: a predefined root (its hive read now) or an open key.
@@ -212,13 +281,17 @@ Win32Error resolve(RegistryHandle handle, OpenKey &key)
     if (handle == kLocalMachine || handle == kCurrentUser) {
         key.hive =
             handle == kLocalMachine ? regtree::Hive::LocalMachine : regtree::Hive::CurrentUser;
-        const Win32Error error =
-            handle == kLocalMachine
-                ? loadHive(systemConfigDirectory() + kHiveDirectory + "HKEY_LOCAL_MACHINE.reg",
-                           key.hive, key.hiveRoot)
-                : loadUserHive(geteuid(), key.hiveRoot);
-        if (error)
-            return error;
+        if (handle == kCurrentUser) {
+            if (const Win32Error error = loadUserHive(geteuid(), key.userHive))
+                return error;
+        } else {
+            KeptHive loaded;
+            if (const Win32Error error =
+                    loadHive(systemConfigDirectory() + kHiveDirectory + "HKEY_LOCAL_MACHINE.reg",
+                             key.hive, loaded))
+                return error;
+            key.hiveRoot = std::move(loaded.root);
+        }
         key.key = regtree::kRootKey;
         key.view = regtree::View::Bits32; // as a 32-bit program sees the registry
         return kErrorSuccess;
@@ -228,6 +301,7 @@ Win32Error resolve(RegistryHandle handle, OpenKey &key)
     if (!open)
         return kErrorInvalidHandle;
     key.hiveRoot = open->hiveRoot;
+    key.userHive = open->userHive;
     key.key = open->key;
     key.hive = open->hive;
     key.path = open->path;
@@ -250,11 +324,21 @@ Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, st
         return error;
     auto opened = std::make_shared<OpenKey>();
     opened->hiveRoot = parent.hiveRoot;
+    opened->userHive = parent.userHive;
     opened->hive = parent.hive;
+    if (parent.userHive) {
+        // Of a user's hive only the way to the key asked for (a path that splitKeyPath refuses
+        // fails below as it does over the whole tree).
+        std::vector<std::u16string> way = parent.path;
+        std::vector<std::u16string> names;
+        if (regtree::splitKeyPath(subKey, names) == kErrorSuccess)
+            way.insert(way.end(), names.begin(), names.end());
+        opened->hiveRoot = userKeys(parent.userHive, way);
+    }
     opened->view = (access & kKeyWow64_64Key)   ? regtree::View::Bits64
                    : (access & kKeyWow64_32Key) ? regtree::View::Bits32
                                                 : parent.view;
-    if (const Win32Error error = regtree::findKey(*parent.hiveRoot, parent.hive, parent.path,
+    if (const Win32Error error = regtree::findKey(*opened->hiveRoot, parent.hive, parent.path,
                                                   subKey, opened->view, opened->key, opened->path))
         return error;
     key = addKey(std::move(opened));
@@ -267,6 +351,8 @@ Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueNam
     OpenKey open;
     if (const Win32Error error = resolve(key, open))
         return error;
+    if (!open.hiveRoot) // a user's root, whose own values are read now
+        open.hiveRoot = userKeys(open.userHive, open.path);
     return regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
 }
 
@@ -283,7 +369,7 @@ Win32Error openCurrentUserRegistry(std::uint32_t, RegistryHandle &key)
 {
     auto opened = std::make_shared<OpenKey>();
     opened->hive = regtree::Hive::CurrentUser;
-    if (const Win32Error error = loadUserHive(registryUserOfThread(), opened->hiveRoot))
+    if (const Win32Error error = loadUserHive(registryUserOfThread(), opened->userHive))
         return error;
     opened->key = regtree::kRootKey;
     key = addKey(std::move(opened));

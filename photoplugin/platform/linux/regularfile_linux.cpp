@@ -11,7 +11,7 @@ namespace platform::native {
 
 FileState::FileState(const struct stat &status)
     : device(status.st_dev), inode(status.st_ino), size(status.st_size), modified(status.st_mtim),
-      changed(status.st_ctim)
+      changed(status.st_ctim), mode(status.st_mode)
 {}
 
 bool FileState::operator==(const FileState &other) const
@@ -35,13 +35,18 @@ std::u16string refusalText(FileStatus status, const std::string &path)
 
 namespace {
 
-FileStatus classify(const struct stat &status, std::uint64_t limit)
+FileStatus classify(mode_t mode, off_t size, std::uint64_t limit)
 {
-    if (!S_ISREG(status.st_mode))
+    if (!S_ISREG(mode))
         return FileStatus::NotRegular;
-    if (static_cast<std::uint64_t>(status.st_size) > limit)
+    if (static_cast<std::uint64_t>(size) > limit)
         return FileStatus::TooLarge;
     return FileStatus::Ok;
+}
+
+FileStatus classify(const struct stat &status, std::uint64_t limit)
+{
+    return classify(status.st_mode, status.st_size, limit);
 }
 
 } // namespace
@@ -55,13 +60,14 @@ FileStatus checkRegularFile(const std::string &path, std::uint64_t limit)
 }
 
 FileStatus openRegularFile(const std::string &path, std::uint64_t limit, int &descriptor,
-                           FileState &state)
+                           FileState &state, const FileState *checked)
 {
     descriptor = -1;
     // Something that is no regular file is not even opened (opening some devices acts on
     // them); the check after the open covers a file replaced meanwhile. A file that cannot be
     // examined is still tried: the open tells what it is.
-    const FileStatus before = checkRegularFile(path, limit);
+    const FileStatus before =
+        checked ? classify(checked->mode, checked->size, limit) : checkRegularFile(path, limit);
     if (before == FileStatus::Missing || before == FileStatus::NotRegular)
         return before;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -80,19 +86,20 @@ FileStatus openRegularFile(const std::string &path, std::uint64_t limit, int &de
         close(fd);
         return result;
     }
-    // Reads of a regular file never wait; the flag only served the open.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Reads of a regular file never wait; the flag only served the open (and is the only one
+    // of those F_SETFL sets that the open gave).
+    fcntl(fd, F_SETFL, 0);
     descriptor = fd;
     state = FileState(status);
     return FileStatus::Ok;
 }
 
 FileStatus readRegularFile(const std::string &path, std::uint64_t limit, std::string &bytes,
-                           FileState &state)
+                           FileState &state, const FileState *checked)
 {
     int fd = -1;
     FileState opened;
-    const FileStatus status = openRegularFile(path, limit, fd, opened);
+    const FileStatus status = openRegularFile(path, limit, fd, opened, checked);
     if (status != FileStatus::Ok)
         return status;
     std::string content(static_cast<std::size_t>(opened.size), '\0');

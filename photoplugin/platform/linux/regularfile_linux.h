@@ -19,6 +19,7 @@ struct FileState
     off_t size = 0;
     timespec modified = {};
     timespec changed = {};
+    mode_t mode = 0; // its type and permissions: not part of the comparison
 
     FileState() = default;
     explicit FileState(const struct stat &status);
@@ -49,15 +50,17 @@ FileStatus checkRegularFile(const std::string &path, std::uint64_t limit);
 // fails) and the descriptor is examined before anything is read. A regular
 // file (also through links) of at most limit bytes gives Ok, with descriptor (close-on-exec,
 // owned by the caller) and state set. A FIFO, device, directory or socket gives NotRegular and
-// a larger regular file TooLarge. descriptor is -1 unless Ok.
+// a larger regular file TooLarge. descriptor is -1 unless Ok. checked, when given, is the
+// state that statFile gave for path just before: the check before the open uses it instead of
+// examining the file again.
 FileStatus openRegularFile(const std::string &path, std::uint64_t limit, int &descriptor,
-                           FileState &state);
+                           FileState &state, const FileState *checked = nullptr);
 
 // The whole content of the regular file at path, opened as openRegularFile opens it; bytes and
 // state are set only on Ok. At most the size the file had when it was opened is read, so a file
 // that grows meanwhile costs no more memory.
 FileStatus readRegularFile(const std::string &path, std::uint64_t limit, std::string &bytes,
-                           FileState &state);
+                           FileState &state, const FileState *checked = nullptr);
 
 // The state of the file at path (links followed); false when there is none.
 bool statFile(const std::string &path, FileState &state);

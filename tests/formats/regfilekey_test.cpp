@@ -1,0 +1,165 @@
+// Reading one key of a .reg file against reading the whole file: every lookup on the way to the
+// key, and the key's values, answer the same.
+#include "formats/regfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// What a lookup of the key at path in a user's hive gives.
+struct Lookup
+{
+    Win32Error error = kErrorSuccess;
+    std::vector<std::u16string> spelt;
+    std::vector<std::tuple<std::u16string, std::uint32_t, std::vector<std::uint8_t>>> values;
+
+    bool operator==(const Lookup &other) const
+    {
+        return std::tie(error, spelt, values) == std::tie(other.error, other.spelt, other.values);
+    }
+};
+
+Lookup lookUp(const regtree::Tree &tree, const std::u16string &path)
+{
+    Lookup lookup;
+    regtree::KeyId key = regtree::kNoKey;
+    lookup.error = regtree::findKey(tree, regtree::Hive::CurrentUser, {}, path,
+                                    regtree::View::Bits32, key, lookup.spelt);
+    if (lookup.error == kErrorSuccess) {
+        for (const regtree::Value &value : tree.values(key))
+            lookup.values.emplace_back(value.name, value.type, value.data);
+    }
+    return lookup;
+}
+
+// Every key on the way to path, and path itself, looked up in both trees.
+void expectSameAnswers(const std::string &file, const std::u16string &path)
+{
+    regtree::Tree whole;
+    ASSERT_TRUE(regfile::parse(file, u"HKEY_CURRENT_USER", whole));
+    std::vector<std::u16string> way;
+    ASSERT_EQ(regtree::splitKeyPath(path, way), kErrorSuccess);
+    regtree::Tree wanted;
+    ASSERT_TRUE(regfile::parseKey(file, u"HKEY_CURRENT_USER", way, wanted));
+    std::u16string prefix;
+    for (std::size_t depth = 0; depth <= way.size(); ++depth) {
+        if (depth > 0)
+            prefix += (depth > 1 ? u"\\" : u"") + way[depth - 1];
+        const Lookup expected = lookUp(whole, prefix);
+        const Lookup found = lookUp(wanted, prefix);
+        EXPECT_EQ(found.error, expected.error) << depth;
+        EXPECT_EQ(found.spelt, expected.spelt) << depth;
+        if (depth == way.size()) {
+            EXPECT_TRUE(found == expected);
+        }
+    }
+}
+
+const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
+
+struct KeyCase
+{
+    const char *name;
+    std::string file;
+    std::u16string path;
+};
+
+const KeyCase kCases[] = {
+    {"values merged from sections",
+     kHeader + "[HKEY_CURRENT_USER\\A\\B]\n\"x\"=\"1\"\n"
+               "[HKEY_CURRENT_USER\\C]\n\"x\"=\"no\"\n"
+               "[HKEY_CURRENT_USER\\a\\b]\n\"y\"=dword:2\n",
+     u"A\\B"},
+    {"first spelling on the way",
+     kHeader + "[HKEY_CURRENT_USER\\aB\\Other]\n"
+               "[HKEY_CURRENT_USER\\AB\\cd]\n\"v\"=\"1\"\n",
+     u"ab\\CD"},
+    {"a deeper section makes the key", kHeader + "[HKEY_CURRENT_USER\\A\\B\\C\\D]\n\"v\"=\"1\"\n",
+     u"A\\B"},
+    {"an ancestor removed and made again",
+     kHeader + "[HKEY_CURRENT_USER\\A\\B]\n\"old\"=\"1\"\n[-HKEY_CURRENT_USER\\A]\n"
+               "[HKEY_CURRENT_USER\\a\\b]\n\"new\"=\"2\"\n",
+     u"A\\B"},
+    {"the key removed at the end",
+     kHeader + "[HKEY_CURRENT_USER\\A\\B]\n\"v\"=\"1\"\n"
+               "[-HKEY_CURRENT_USER\\A\\B]\n",
+     u"A\\B"},
+    {"a sibling and a child removed",
+     kHeader +
+         "[HKEY_CURRENT_USER\\A\\B\\C]\n\"v\"=\"1\"\n[HKEY_CURRENT_USER\\A\\X]\n"
+         "[-HKEY_CURRENT_USER\\A\\X]\n[-HKEY_CURRENT_USER\\A\\B\\C]\n[-HKEY_CURRENT_USER\\Q]\n",
+     u"A\\B"},
+    {"values removed and set again",
+     kHeader + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n\"w\"=\"2\"\n\"V\"=-\n\"W\"=\"3\"\n@=\"d\"\n",
+     u"A"},
+    {"the root's values", kHeader + "[HKEY_CURRENT_USER]\n\"r\"=\"1\"\n[HKEY_CURRENT_USER\\A]\n",
+     u""},
+    {"hex data over lines in a section passed over",
+     kHeader + "[HKEY_CURRENT_USER\\Other]\n\"h\"=hex:01,\\\n  [HKEY_CURRENT_USER\\A]\n"
+               "\"not\"=\"a key line\"\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n",
+     u"A"},
+    {"a doubled backslash goes on over an empty line",
+     kHeader + "[HKEY_CURRENT_USER\\Other]\n\"h\"=hex:01\\\\\n\n[HKEY_CURRENT_USER\\A]\n"
+               "\"eaten\"=\"1\"\n[HKEY_CURRENT_USER\\A]\n\"kept\"=\"2\"\n",
+     u"A"},
+    {"backslashes alone on the next line",
+     kHeader + "[HKEY_CURRENT_USER\\Other]\n\"h\"=hex:01\\\\\n \\ \n\n[HKEY_CURRENT_USER\\A]\n"
+               "\"eaten\"=\"1\"\n[HKEY_CURRENT_USER\\A]\n\"kept\"=\"2\"\n",
+     u"A"},
+    {"continued data of the key itself",
+     kHeader + "[HKEY_CURRENT_USER\\A]\n\"h\"=hex:01,\\\n  02,\\\n  03\n", u"A"},
+    {"sections Windows refuses",
+     kHeader + "[HKEY_CURRENT_USER\\\\A]\n\"lead\"=\"1\"\n[HKEY_CURRENT_USER\\A\\" +
+         std::string(256, 'n') +
+         "]\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n[HKEY_LOCAL_MACHINE\\A]\n"
+         "\"machine\"=\"1\"\n[HKEY_CURRENT_USER\\A\n\"broken\"=\"1\"\n",
+     u"A"},
+    {"a name that folds beyond ASCII",
+     kHeader + "[HKEY_CURRENT_USER\\\xC3\xA4rger]\n\"v\"=\"1\"\n[HKEY_CURRENT_USER\\\xC3\x84RGER]\n"
+               "\"w\"=\"2\"\n",
+     u"\u00c4rger"},
+    {"malformed UTF-8 in a section passed over",
+     kHeader + "[HKEY_CURRENT_USER\\B]\n\"\xFF\"=\"\xE6\\\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"1\"\n",
+     u"A"},
+    {"comments, blanks and carriage returns",
+     kHeader + "; [HKEY_CURRENT_USER\\A]\r\n \t[HKEY_CURRENT_USER\\A] \r\n\t\"v\"=\"1\" \r\n",
+     u"A"},
+    {"REGEDIT4", "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"s\"=hex(2):41,42,00\n", u"A"},
+};
+
+TEST(RegFileKey, AnswersAsTheWholeFile)
+{
+    for (const KeyCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        expectSameAnswers(c.file, c.path);
+    }
+}
+
+TEST(RegFileKey, AnswersAsTheWholeFileInUtf16)
+{
+    for (const KeyCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        // The same text widened unit for byte (so only its ASCII cases mean the same).
+        std::string wide = "\xFF\xFE";
+        for (const char byte : c.file) {
+            wide += byte;
+            wide += '\0';
+        }
+        expectSameAnswers(wide, c.path);
+    }
+}
+
+TEST(RegFileKey, RejectsTextWithoutHeader)
+{
+    regtree::Tree tree;
+    EXPECT_FALSE(regfile::parseKey("[HKEY_CURRENT_USER\\A]\n", u"HKEY_CURRENT_USER", {u"A"}, tree));
+    EXPECT_TRUE(tree.children(regtree::kRootKey).empty());
+}
+
+} // namespace
