@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,20 +42,32 @@ std::string directoryOf(const std::string &path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// The binary (shared library or program) that holds this code, resolved through its links.
+// The binary (shared library or program) that holds this code, resolved through its links. The
+// loader's entry for it tells the program from a library: dladdr names the program by argv[0]
+// as it was typed (a bare name when started from PATH), so the program's file is /proc/self/exe.
 std::string containingBinary(bool &isSharedLibrary)
 {
     Dl_info info{};
+    link_map *binary = nullptr;
     static const int anchor = 0;
-    if (!dladdr(&anchor, &info) || !info.dli_fname || !*info.dli_fname)
+    if (!dladdr1(&anchor, &info, reinterpret_cast<void **>(&binary), RTLD_DL_LINKMAP) || !binary)
+        return {};
+    link_map *program = nullptr;
+    if (void *self = dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD)) {
+        if (dlinfo(self, RTLD_DI_LINKMAP, &program) != 0)
+            program = nullptr;
+        dlclose(self);
+    }
+    isSharedLibrary = binary != program;
+    if (!isSharedLibrary) {
+        char self[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
+    }
+    if (!binary->l_name || !*binary->l_name)
         return {};
     char resolved[PATH_MAX];
-    std::string path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
-    // dladdr names the main program by its argv[0]-like name; /proc/self/exe is exact.
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    isSharedLibrary = !(length > 0 && path == std::string(self, static_cast<std::size_t>(length)));
-    return path;
+    return realpath(binary->l_name, resolved) ? resolved : binary->l_name;
 }
 
 std::u16string fullExecutablePath()
