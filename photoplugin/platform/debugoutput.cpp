@@ -13,6 +13,24 @@ bool debugToStandardErrorRequested(const char *value)
     return value && *value && std::strcmp(value, "0") != 0;
 }
 
+std::string terminalText(const std::u16string &text)
+{
+    static const char16_t digits[] = u"0123456789abcdef";
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (const char16_t c : text) {
+        const bool c0 = c < 0x20 || c == 0x7f;
+        if (!c0 && (c < 0x80 || c > 0x9f)) {
+            shown += c;
+            continue;
+        }
+        shown += c0 ? u"\\x" : u"\\u00";
+        shown += digits[c >> 4];
+        shown += digits[c & 0xf];
+    }
+    return utf16ToUtf8(shown);
+}
+
 void copyDebugOutputToStandardError(const std::u16string &text)
 {
     static const bool requested =
@@ -20,7 +38,7 @@ void copyDebugOutputToStandardError(const std::u16string &text)
     if (!requested)
         return;
     // One write for the whole line, so lines of several threads do not interleave.
-    const std::string line = "photoplugin: " + utf16ToUtf8(text) + '\n';
+    const std::string line = "photoplugin: " + terminalText(text) + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -12,8 +12,13 @@ inline constexpr const char *kDebugToStandardErrorVariable = "PHOTOPLUGIN_DEBUG_
 // True when value (null for an unset variable) asks for the copy on standard error.
 bool debugToStandardErrorRequested(const char *value);
 
-// Writes text and a line end to standard error, prefixed "photoplugin: ", when the environment
-// asked for it; both backends call it after their own output.
+// text as UTF-8 to show on a terminal: each control character (U+0000 to U+001F, U+007F, and
+// U+0080 to U+009F, which terminals also obey) written as "\xHH" or "\u00HH", so that text from
+// a request or a file cannot move the cursor, end the line or send the terminal commands.
+std::string terminalText(const std::u16string &text);
+
+// Writes text (as terminalText shows it) and a line end to standard error, prefixed
+// "photoplugin: ", when the environment asked for it; both backends call it after their own output.
 void copyDebugOutputToStandardError(const std::u16string &text);
 
 } // namespace platform

@@ -206,6 +206,49 @@ TEST_F(LoaderDiagnosticsTest, HandWrittenSettingsNameTheInstallation)
     }
 }
 
+// Control characters of a request or a setting reach the terminal escaped: an "ESC ] 52"
+// sequence would set the terminal's clipboard, a line end would forge a line of the output.
+TEST_F(LoaderDiagnosticsTest, ControlCharactersAreShownEscaped)
+{
+    const std::string action = "-action=\x1b]52;c;SGk=\x07";
+    const std::string file = "a\nphotoplugin-run: forged\xc2\x9b.jpg";
+    const Env noLauncher = homeWithoutLauncher();
+    const Env clearingRoot = settingsHome("control", "[6.0]\nCommon\\InstallRoot=BASE/\x1b[2J\n");
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> arguments;
+        Env env;
+        int status;
+        QByteArray shown;
+    } cases[] = {
+        {"dry run",
+         {"--dry-run", "/photo2pdf", file, action},
+         {},
+         0,
+         "payload: \"/file=a\\x0aphotoplugin-run: forged\\u009b.jpg\" "
+         "/action=\\x1b]52;c;SGk=\\x07\n"},
+        {"verbose",
+         {"-v", "/photo2pdf", file, action},
+         noLauncher,
+         1,
+         "command line: /photo2pdf \"a\\x0aphotoplugin-run: forged\\u009b.jpg\" "
+         "-action=\\x1b]52;c;SGk=\\x07\n"},
+        {"failure line", {"/photo2pdf", file, action}, clearingRoot, 1, "/\\x1b[2J\")\n"},
+    };
+    for (const auto &c : cases) {
+        const testsupport::ProgramResult result = loader(c.arguments, c.env);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_TRUE(result.output.contains(c.shown))
+            << c.name << ": " << result.output.toStdString();
+        for (const char byte : result.output)
+            EXPECT_TRUE(byte == '\n' || byte < 0 || (byte >= 0x20 && byte != 0x7f))
+                << c.name << ": " << int(byte);
+        EXPECT_FALSE(result.output.contains("\xc2\x9b")) << c.name;
+        EXPECT_FALSE(result.output.contains("\nphotoplugin-run: forged")) << c.name;
+    }
+}
+
 TEST_F(LoaderDiagnosticsTest, UnquotedCommaIsPointedOutInTheVerboseOutput)
 {
     const Env env = settingsHome("unquoted", "[6.0]\nCommon\\InstallRoot=BASE/a, b/office6\n");

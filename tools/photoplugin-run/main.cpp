@@ -60,9 +60,16 @@ void printHelp()
         PHOTOPLUGIN_MODULE_FROM_BINDIR, platform::kDebugToStandardErrorVariable);
 }
 
+// UTF-8 text from the command line as a terminal can show it.
+std::string shown(const std::string &text)
+{
+    return platform::terminalText(platform::utf8ToUtf16(text));
+}
+
 int usageError(const std::string &message)
 {
-    std::fprintf(stderr, "photoplugin-run: %s\nTry 'photoplugin-run --help'.\n", message.c_str());
+    std::fprintf(stderr, "photoplugin-run: %s\nTry 'photoplugin-run --help'.\n",
+                 shown(message).c_str());
     return kUsageError;
 }
 
@@ -147,7 +154,7 @@ int main(int argc, char **argv)
     if (verbose) {
         qputenv(platform::kDebugToStandardErrorVariable, QByteArray("1"));
         std::fprintf(stderr, "photoplugin-run: command line: %s\n",
-                     platform::utf16ToUtf8(commandLine).c_str());
+                     platform::terminalText(commandLine).c_str());
     }
     if (dryRun)
         return loader::printDryRun(commandLine);
@@ -160,13 +167,18 @@ int main(int argc, char **argv)
                                                                              // for the search
     platform::LibraryHandle handle = platform::native::loadLibrary(platform::utf8ToUtf16(module));
     if (!handle) {
-        std::fprintf(stderr, "photoplugin-run: cannot load %s\n", module.c_str());
+        // dlerror's text starts with the path itself.
+        std::string reason = platform::native::libraryLoadError();
+        if (reason.rfind(module + ": ", 0) == 0)
+            reason.erase(0, module.size() + 2);
+        std::fprintf(stderr, "photoplugin-run: cannot load %s%s%s\n", shown(module).c_str(),
+                     reason.empty() ? "" : ": ", shown(reason).c_str());
         return kLoadError;
     }
     const auto entryPoint =
         reinterpret_cast<EntryPointFunction>(platform::native::libraryEntry(handle, "EntryPoint"));
     if (!entryPoint) {
-        std::fprintf(stderr, "photoplugin-run: %s has no EntryPoint\n", module.c_str());
+        std::fprintf(stderr, "photoplugin-run: %s has no EntryPoint\n", shown(module).c_str());
         platform::native::freeLibrary(handle);
         return kLoadError;
     }

@@ -4,6 +4,7 @@
 #include "entry/handoffplan.h"
 #include "entry/widetext.h"
 #include "platform/cmdline.h"
+#include "platform/debugoutput.h"
 #include "platform/utf.h"
 
 #include <QFileInfo>
@@ -33,9 +34,15 @@ HandOffPlan planFor(const ParsedRequest &parsed)
     return planHandOff(handOffRequestFor(parsed.mode, parsed.options, parsed.files));
 }
 
+// Text from the request, the settings or the file system, as a terminal can show it.
+std::string shown(const QString &text)
+{
+    return platform::terminalText(text.toStdU16String());
+}
+
 void printField(const char *name, const QString &value)
 {
-    std::printf("%s: %s\n", name, value.toUtf8().constData());
+    std::printf("%s: %s\n", name, shown(value).c_str());
 }
 
 } // namespace
@@ -51,7 +58,7 @@ void warnAboutAbsolutePaths(const std::u16string &commandLine,
         std::fprintf(stderr,
                      "photoplugin-run: warning: %s is read as an option or a mode, not as a "
                      "file; give it as a relative or Windows-style path\n",
-                     argument.c_str());
+                     shown(text).c_str());
     }
 }
 
@@ -78,7 +85,7 @@ int printDryRun(const std::u16string &commandLine)
         int index = 0;
         for (const std::u16string &argument :
              platform::splitWindowsCommandLine(toU16String(*plan.commandLine)))
-            std::printf("argument %d: %s\n", index++, platform::utf16ToUtf8(argument).c_str());
+            std::printf("argument %d: %s\n", index++, platform::terminalText(argument).c_str());
     }
     printField("payload", decodedPayload(plan));
     const QString reason = handOffFailureReason(plan);
@@ -97,7 +104,7 @@ void explainFailedHandOff(const std::u16string &commandLine)
     QString reason = handOffFailureReason(plan);
     if (reason.isEmpty())
         reason = QLatin1String("launcher ") + plan.program + QLatin1String(" did not start");
-    std::fprintf(stderr, "photoplugin-run: nothing started: %s\n", reason.toUtf8().constData());
+    std::fprintf(stderr, "photoplugin-run: nothing started: %s\n", shown(reason).c_str());
 }
 
 } // namespace loader
