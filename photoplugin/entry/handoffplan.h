@@ -33,7 +33,8 @@ QString decodedPayload(const HandOffPlan &plan);
 // detached start would need the same line). True when either way started the launcher.
 bool startPlannedHandOff(const HandOffPlan &plan);
 
-// Why a plan that did not start may have failed, in one line naming the launcher path: no
-// "InstallRoot" setting, the launcher missing, not a file or not executable, the working
-// directory missing; empty when nothing visible explains it.
+// Why a plan that did not start may have failed, in one line: without an "InstallRoot" setting,
+// the key to write and the settings files it is read from; else the launcher path and what is
+// wrong (missing, not a file, not executable, the working directory missing); empty when nothing
+// visible explains it.
 QString handOffFailureReason(const HandOffPlan &plan);

@@ -18,7 +18,7 @@ constexpr char16_t kApplication[] = u"Office";
 // Becomes true once the running executable is known to be the suite's photo application.
 bool g_photoHost = false;
 
-const QString kInstallRootKey = QStringLiteral("6.0/Common/InstallRoot");
+const QString kInstallRootKey = toQString(kInstallRootSettingKey);
 
 // The settings of the suite in one scope, read as UTF-8.
 std::unique_ptr<QSettings> suiteSettings(QSettings::Scope scope)
@@ -63,8 +63,8 @@ void reportInstallRoot(const InstallRootSetting &setting)
 {
     QString text;
     if (setting.scope == SettingScope::None)
-        text = QLatin1String("no InstallRoot in ") + setting.userFile + QLatin1String(" or ") +
-               setting.systemFile;
+        text = QLatin1String("no InstallRoot (") + kInstallRootKey + QLatin1String(") in ") +
+               setting.userFile + QLatin1String(" or ") + setting.systemFile;
     else
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
                (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile) +

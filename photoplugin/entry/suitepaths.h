@@ -21,11 +21,14 @@ struct InstallRootSetting
     QString systemFile;
 };
 
-// The suite's "InstallRoot" setting (organisation "torvanel", application "Office", groups
-// "6.0" and "Common"), the user scope first, then the system scope. Settings files are read as
-// UTF-8 (Qt's own escapes still work). A found value is kept for the rest of the module's life;
-// while nothing is found every call reads the settings again. Each reading traces what it found
-// (platform trace, shown on request).
+// The key of the "InstallRoot" setting in the settings of organisation "torvanel", application
+// "Office": the value InstallRoot in the group Common of the group 6.0.
+inline constexpr char16_t kInstallRootSettingKey[] = u"6.0/Common/InstallRoot";
+
+// The suite's "InstallRoot" setting (kInstallRootSettingKey), the user scope first, then the system
+// scope. Settings files are read as UTF-8 (Qt's own escapes still work). A found value is kept for
+// the rest of the module's life; while nothing is found every call reads the settings again. Each
+// reading traces what it found (platform trace, shown on request).
 InstallRootSetting installRootSettingFound();
 
 // The value of installRootSettingFound(); empty when neither scope has one.

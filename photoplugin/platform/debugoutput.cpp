@@ -31,11 +31,31 @@ std::string terminalText(const std::u16string &text)
     return utf16ToUtf8(shown);
 }
 
+namespace {
+
+// Whether lines are copied: read from the environment at the first line, unless set before.
+enum class Copy
+{
+    Unread,
+    On,
+    Off,
+};
+Copy g_copy = Copy::Unread;
+
+} // namespace
+
+void setDebugOutputCopy(bool on)
+{
+    g_copy = on ? Copy::On : Copy::Off;
+}
+
 void copyDebugOutputToStandardError(const std::u16string &text)
 {
-    static const bool requested =
-        debugToStandardErrorRequested(std::getenv(kDebugToStandardErrorVariable));
-    if (!requested)
+    if (g_copy == Copy::Unread)
+        g_copy = debugToStandardErrorRequested(std::getenv(kDebugToStandardErrorVariable))
+                     ? Copy::On
+                     : Copy::Off;
+    if (g_copy == Copy::Off)
         return;
     // One write for the whole line, so lines of several threads do not interleave.
     const std::string line = "photoplugin: " + terminalText(text) + '\n';

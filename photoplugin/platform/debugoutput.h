@@ -21,6 +21,11 @@ std::string terminalText(const std::u16string &text);
 // "photoplugin: ", when the environment asked for it; both backends call it after their own output.
 void copyDebugOutputToStandardError(const std::u16string &text);
 
+// Turns the copy on standard error on or off for the code of this binary from now on, whatever
+// the environment says: a program that works out again what a module it loaded has already
+// traced turns its own copy off, so each line shows once.
+void setDebugOutputCopy(bool on);
+
 } // namespace platform
 
 namespace platform::native {

@@ -66,7 +66,8 @@ TEST_F(LoaderDiagnosticsTest, FailedHandOffSaysInOneLineWhichLauncherAndWhy)
          "suite/vrnlaunch.exe: missing"},
         {"not executable", true, 0644, "[6.0]\nCommon\\InstallRoot=BASE/suite/office6\n",
          "suite/vrnlaunch.exe: not executable"},
-        {"no setting", false, 0, "[6.0]\nCommon\\Other=1\n", "no \"InstallRoot\" setting in "},
+        {"no setting", false, 0, "[6.0]\nCommon\\Other=1\n",
+         "no \"InstallRoot\" setting: write the key 6.0/Common/InstallRoot in "},
     };
     for (const auto &c : cases) {
         const Env env = settingsHome(c.name, c.settings);
@@ -80,7 +81,10 @@ TEST_F(LoaderDiagnosticsTest, FailedHandOffSaysInOneLineWhichLauncherAndWhy)
         EXPECT_EQ(result.status, 1) << c.name;
         const QList<QByteArray> lines = result.output.trimmed().split('\n');
         EXPECT_EQ(lines.size(), 1) << c.name << ": " << result.output.toStdString();
-        EXPECT_TRUE(lines.last().startsWith("photoplugin-run: nothing started: launcher /"))
+        EXPECT_TRUE(lines.last().startsWith("photoplugin-run: nothing started: "))
+            << result.output.toStdString();
+        // A launcher is named only when there is a setting to find it from.
+        EXPECT_EQ(lines.last().contains("launcher /"), c.settings.contains("InstallRoot"))
             << result.output.toStdString();
         EXPECT_TRUE(result.output.contains(c.reason.toUtf8())) << result.output.toStdString();
     }

@@ -1,6 +1,7 @@
 // photoplugin-run: loads the module and calls its EntryPoint with one command-line text, the
 // way a command-line loader calls a library entry.
 #include "request.h"
+#include "toolversion.h"
 
 #include "platform/cmdline.h"
 #include "platform/debugoutput.h"
@@ -48,6 +49,7 @@ void printHelp()
         "  -v, --verbose        show on standard error every debug line the module writes\n"
         "                       (as %s=1 does for any host)\n"
         "  --dry-run            show what the request would start, and start nothing\n"
+        "  --version            show the version and the build's configuration key\n"
         "  -h, --help           show this text\n"
         "\n"
         "Give files as relative or Windows-style paths: the module reads an ARG that begins\n"
@@ -106,6 +108,10 @@ int main(int argc, char **argv)
         }
         if (option == "--help" || option == "-h") {
             printHelp();
+            return 0;
+        }
+        if (option == "--version") {
+            tool::printVersion("photoplugin-run");
             return 0;
         }
         if (option == "--verbose" || option == "-v") {
@@ -182,10 +188,14 @@ int main(int argc, char **argv)
         platform::native::freeLibrary(handle);
         return kLoadError;
     }
+    // The module ends a clock request itself, so what is wrong with its values is said first.
+    loader::explainClockValues(commandLine);
     const int result = entryPoint(nullptr, handle, commandLine.c_str(), 1);
     platform::native::freeLibrary(handle);
     if (result == 1)
         return 0;
+    // The module has traced its reading already; the loader's own reading stays quiet.
+    platform::setDebugOutputCopy(false);
     loader::explainFailedHandOff(commandLine);
     return 1;
 }
