@@ -32,7 +32,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 # The packages' timestamps: the commit's time, so that two builds of one commit are alike.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-        SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog.in)" +%s)
+        SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*  //p' packaging/changelog.in)" +%s)
 fi
 export SOURCE_DATE_EPOCH
 
