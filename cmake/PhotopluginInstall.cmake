@@ -95,3 +95,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
     COMPONENT tools)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
     COMPONENT tools FILES_MATCHING PATTERN "*.md")
+
+# Everything the installation takes from the build, so that `cmake --install` works after
+# building only this (scripts/demo.sh does), without the tests.
+add_custom_target(photoplugin_installable)
+add_dependencies(photoplugin_installable photoplugin photoplugin-run photoplugin-tool vrnlaunch
+    photoplugin_man_pages ${PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES})
