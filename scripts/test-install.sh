@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Debian packages as a user meets them: a minimal Debian root made with mmdebstrap
 # (--variant=minbase, the machine's own release) from the package sources of this machine's apt
-# configuration, with a compiler, CMake and pkg-config; in it, tests/package/clean_root_test.sh
-# runs the commands of docs/packaging.md as written (apt installs the three packages, a normal
-# user hands a request to the stand-in launcher and builds two hosts), starts the tools by name
-# from PATH, purges the packages and looks for anything they left. The packages are those of
+# configuration; in it, tests/package/clean_root_test.sh runs the commands of docs/packaging.md
+# as written (apt installs the three packages and a compiler, a normal user hands a request to
+# the stand-in launcher and builds two hosts), starts the tools by name from PATH, purges the
+# packages and looks for anything they left. The packages are those of
 # scripts/package-deb.sh (built first when missing). When no package source answers, says so in
 # one line and ends with status 0. The root is a temporary folder, removed at the end.
 set -euo pipefail
@@ -47,13 +47,17 @@ apt-config dump Acquire >"$work/acquire.conf"
 # shellcheck disable=SC1091
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 
-# Only what the test needs beyond the minimal base: the packages' own dependencies come with
-# them through the page's apt commands; apt installs no recommended packages here.
+# The minimal base and nothing else: the packages, their dependencies and the compilers for the
+# hosts come through the page's apt commands; apt installs no recommended packages here. apt
+# inside the root reaches a source over https only with the certificates.
+options=(--variant=minbase --quiet --aptopt="$work/acquire.conf"
+    --aptopt='APT::Install-Recommends "false"')
+case " ${releases[*]}" in
+*" https://"*) options+=(--include=ca-certificates) ;;
+esac
 # What happens in the root goes to a log, shown when the test fails.
 log="$build/install-test.log"
-if ! mmdebstrap --variant=minbase --quiet --aptopt="$work/acquire.conf" \
-    --aptopt='APT::Install-Recommends "false"' --include=g++,cmake,make,pkg-config \
-    --customize-hook="copy-in $work/test /srv" \
+if ! mmdebstrap "${options[@]}" --customize-hook="copy-in $work/test /srv" \
     --customize-hook='chroot "$1" bash /srv/test/clean_root_test.sh /srv/test' \
     "$suite" /dev/null "${sources[@]}" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
