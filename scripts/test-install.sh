@@ -22,20 +22,21 @@ mapfile -t sources < <(apt-get indextargets --format '$(SOURCESENTRY)' 'Identifi
     sed 's/:[0-9]*$//' | sort -u)
 mapfile -t releases < <(apt-get indextargets --format '$(BASE_URI)' 'Identifier: Packages' |
     sort -u)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 answering=0
 for release in "${releases[@]}"; do
     if /usr/lib/apt/apt-helper -o Acquire::http::Timeout=15 -o Acquire::Retries=0 \
-        download-file "${release}InRelease" "$(mktemp -u)" >/dev/null 2>&1; then
+        download-file "${release}InRelease" "$work/InRelease" >/dev/null 2>&1; then
         answering=$((answering + 1))
     fi
+    rm -f "$work/InRelease"
 done
 if [ "${#sources[@]}" = 0 ] || [ "$answering" = 0 ]; then
     echo "install test: skipped, no package source answers (${#releases[@]} configured)"
     exit 0
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/test/packages" "$work/test/commands" "$work/test/pe"
 cp "$build"/package/*.deb "$work/test/packages/"
 cp fuzz/corpus/pe/one.dll "$work/test/pe/"
