@@ -60,7 +60,8 @@ photoplugin-tool --version | grep -q '^photoplugin-tool [0-9]'
 plan=\$(photoplugin-run --dry-run /photo2pdf a.jpg || true)
 grep -qxF 'working directory: $system_dir' <<<"\$plan"
 [ "\$(photoplugin-tool version ~/one.dll FileVersion)" = 1.2.3.4 ]
-photoplugin-tool locate | grep -q '^edition=suite$'
+# No registry file: the locator falls back to the executable's own folder.
+[ "\$(photoplugin-tool locate)" = "root=/usr/bin"$'\\n'"edition=suite" ]
 CHECKS
 echo "-- the tools started by name from PATH:"
 as_user "$folder/tools.sh" || fail "the tools started by name gave other answers:"$'\n'"$(
