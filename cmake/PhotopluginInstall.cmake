@@ -63,14 +63,18 @@ install(FILES ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
     ${PROJECT_BINARY_DIR}/photopluginConfigVersion.cmake
     DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR} COMPONENT dev)
 
-# pkg-config: the prefix is found from the file's own folder, as many levels up as the library
-# folder is deep.
-file(RELATIVE_PATH PHOTOPLUGIN_PC_PREFIX_FROM_PCFILEDIR /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" PHOTOPLUGIN_PC_PREFIX_FROM_PCFILEDIR
-    "${PHOTOPLUGIN_PC_PREFIX_FROM_PCFILEDIR}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/photoplugin.pc.in ${PROJECT_BINARY_DIR}/photoplugin.pc
-    @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/photoplugin.pc
+# pkg-config: the file names the prefix the tree is installed to, which `cmake --install --prefix`
+# may choose only then, so it is written when installing (under CPack, DESTDIR keeps the prefix
+# the package's). A tree moved elsewhere is read with pkg-config --define-variable=prefix=NEW.
+# Qt's headers ask for position-independent code, which a host's compiler may not make by default.
+set(PHOTOPLUGIN_PC_PREFIX @PHOTOPLUGIN_PC_PREFIX@)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/photoplugin.pc.in
+    ${PROJECT_BINARY_DIR}/pkgconfig/photoplugin.pc.in @ONLY)
+install(CODE "
+    set(PHOTOPLUGIN_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${PROJECT_BINARY_DIR}/pkgconfig/photoplugin.pc.in\"
+        \"${PROJECT_BINARY_DIR}/pkgconfig/photoplugin.pc\" @ONLY)" COMPONENT dev)
+install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/photoplugin.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # The manual pages, compressed as Debian keeps them.
@@ -92,3 +96,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
     COMPONENT tools)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
     COMPONENT tools FILES_MATCHING PATTERN "*.md")
+
+# Everything the installation takes from the build, so that `cmake --install` works after
+# building only this (scripts/demo.sh does), without the tests.
+add_custom_target(photoplugin_installable)
+add_dependencies(photoplugin_installable photoplugin photoplugin-run photoplugin-tool vrnlaunch
+    photoplugin_man_pages ${PHOTOPLUGIN_SYSTEM_DIR_LIBRARIES})

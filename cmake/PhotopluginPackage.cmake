@@ -12,6 +12,9 @@ set(CPACK_PACKAGE_CONTACT "${PHOTOPLUGIN_PACKAGE_MAINTAINER}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+# Installed with DESTDIR, so that the install prefix is the package's (/usr), not the staging
+# folder: the pkg-config file names it.
+set(CPACK_SET_DESTDIR ON)
 set(CPACK_COMPONENTS_ALL runtime dev tools)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A component's dependencies on the others become exact-version dependencies between packages.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the module and runs a typical request end to end: the loader calls EntryPoint with
+# Builds the module and the tools (all that `cmake --install build` installs, no tests) and runs
+# a typical request end to end: the loader calls EntryPoint with
 #   /photo2pdf "C:\My Pictures\a.jpg" -src=menu
 # and the module starts the stand-in launcher of a demo installation made in a temporary
-# directory, which shows what it received; a dry run first shows what the request will start. Installs what is missing first (not the Windows
-# cross tools).
+# directory, which shows what it received; a dry run first shows what the request will start.
+# Installs what is missing first (not the Windows cross tools). PHOTOPLUGIN_JOBS limits the
+# parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +13,7 @@ PHOTOPLUGIN_WINDOWS_TESTS=0 bash scripts/install-deps.sh
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target photoplugin photoplugin-run vrnlaunch
+cmake --build build -j "${PHOTOPLUGIN_JOBS:-$(nproc)}" --target photoplugin_installable
 
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT

@@ -31,16 +31,39 @@ std::optional<std::uint64_t> parseMilliseconds(const QString &text)
     return value;
 }
 
+constexpr char kInternetTime[] = "internettime";
+constexpr char kLocalTime[] = "localtime";
+
+void trace(const QString &text)
+{
+    platform::calls().writeTrace(text.toStdU16String());
+}
+
 } // namespace
+
+QString clockValuesProblem(const OptionMap &options)
+{
+    for (const char *name : {kInternetTime, kLocalTime}) {
+        const QString key = QLatin1String(name);
+        if (!options.contains(key))
+            return QLatin1Char('-') + key + QLatin1String(" is missing");
+        if (!parseMilliseconds(options.value(key)))
+            return QLatin1Char('-') + key + QLatin1String("=\"") + options.value(key) +
+                   QLatin1String("\" is not milliseconds since 1970 (decimal digits, 64 bits)");
+    }
+    return {};
+}
 
 int syncSystemTime(const OptionMap &options)
 {
     const std::optional<std::uint64_t> internetTime =
-        parseMilliseconds(options.value(QStringLiteral("internettime")));
+        parseMilliseconds(options.value(QLatin1String(kInternetTime)));
     const std::optional<std::uint64_t> localTime =
-        parseMilliseconds(options.value(QStringLiteral("localtime")));
-    if (!internetTime || !localTime)
+        parseMilliseconds(options.value(QLatin1String(kLocalTime)));
+    if (!internetTime || !localTime) {
+        trace(QLatin1String("clock not set: ") + clockValuesProblem(options));
         return -1;
+    }
 
     // Shift the current reading by the caller's difference, wrapping as 64-bit two's
     // complement, and set the clock from the UTC value so no local-time ambiguity arises.
@@ -50,6 +73,9 @@ int syncSystemTime(const OptionMap &options)
     enablePrivilege(kSystemTimePrivilege, 1);
     const bool set = platform::calls().setSystemClock(target);
     enablePrivilege(kSystemTimePrivilege, 0);
+    if (!set)
+        trace(QLatin1String("clock not set: the system refused the change (it takes the "
+                            "privilege to set the system time)"));
     return set ? 0 : 1;
 }
 

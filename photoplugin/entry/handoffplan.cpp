@@ -52,13 +52,17 @@ bool startPlannedHandOff(const HandOffPlan &plan)
 
 QString handOffFailureReason(const HandOffPlan &plan)
 {
-    const QString launcher = QLatin1String("launcher ") + plan.program;
+    // Without the setting there is no launcher to name: why it could not be read, or what to
+    // write and where.
     if (plan.installRoot.scope == SettingScope::None && !plan.installRoot.refusal.isEmpty())
-        return launcher + QLatin1String(": settings file ") + plan.installRoot.refusal;
+        return QLatin1String("no \"InstallRoot\" setting: settings file ") +
+               plan.installRoot.refusal;
     if (plan.installRoot.scope == SettingScope::None)
-        return launcher + QLatin1String(": no \"InstallRoot\" setting in ") +
+        return QLatin1String("no \"InstallRoot\" setting: write the key ") +
+               toQString(kInstallRootSettingKey) + QLatin1String(" in ") +
                plan.installRoot.userFile + QLatin1String(" (user) or ") +
                plan.installRoot.systemFile + QLatin1String(" (system)");
+    const QString launcher = QLatin1String("launcher ") + plan.program;
     if (!plan.refusal.isEmpty())
         return launcher + QLatin1String(": ") + plan.refusal;
     const QFileInfo file(plan.program);

@@ -34,7 +34,8 @@ QString decodedPayload(const HandOffPlan &plan);
 // launcher.
 bool startPlannedHandOff(const HandOffPlan &plan);
 
-// Why a plan that did not start may have failed, in one line naming the launcher path: a
-// settings file that could not be read, no "InstallRoot" setting, the launcher missing, not a file
-// or not executable, the working directory missing; empty when nothing visible explains it.
+// Why a plan that did not start may have failed, in one line: without an "InstallRoot" setting,
+// the settings file that could not be read, or else the key to write and the settings files it is
+// read from; with one, the launcher path and what is wrong (missing, not a file, not executable,
+// the working directory missing); empty when nothing visible explains it.
 QString handOffFailureReason(const HandOffPlan &plan);

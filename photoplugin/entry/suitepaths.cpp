@@ -35,7 +35,7 @@ InstallRootCache &installRootCache()
     return cache;
 }
 
-const QString kInstallRootKey = QStringLiteral("6.0/Common/InstallRoot");
+const QString kInstallRootKey = toQString(kInstallRootSettingKey);
 
 // Reads the value from one scope into setting (its file, where it came from, why the settings
 // could not be read); a value Qt read as a list (an unquoted comma) is noted, since it gives no
@@ -61,8 +61,8 @@ void reportInstallRoot(const InstallRootSetting &setting)
         return;
     QString text;
     if (setting.scope == SettingScope::None)
-        text = QLatin1String("no InstallRoot in ") + setting.userFile + QLatin1String(" or ") +
-               setting.systemFile +
+        text = QLatin1String("no InstallRoot (") + kInstallRootKey + QLatin1String(") in ") +
+               setting.userFile + QLatin1String(" or ") + setting.systemFile +
                (setting.refusal.isEmpty() ? QString() : QLatin1String(": ") + setting.refusal);
     else
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +

@@ -22,12 +22,15 @@ struct InstallRootSetting
     QString refusal; // the first settings file that could not be read and why (settingsreading.h)
 };
 
-// The suite's "InstallRoot" setting (organisation "torvanel", application "Office", groups
-// "6.0" and "Common"), the user scope first, then the system scope, each read by readSetting
-// (settingsreading.h): settings files are checked before Qt parses them and read as UTF-8 (Qt's
-// own escapes still work). A found value is kept for the rest of the module's life;
-// while nothing is found every call reads the settings again. Each reading traces what it found
-// (platform trace, shown on request). Safe to call from several threads at once.
+// The key of the "InstallRoot" setting in the settings of organisation "torvanel", application
+// "Office": the value InstallRoot in the group Common of the group 6.0.
+inline constexpr char16_t kInstallRootSettingKey[] = u"6.0/Common/InstallRoot";
+
+// The suite's "InstallRoot" setting (kInstallRootSettingKey), the user scope first, then the system
+// scope, each read by readSetting (settingsreading.h): settings files are checked before Qt parses
+// them and read as UTF-8 (Qt's own escapes still work). A found value is kept for the rest of the
+// module's life; while nothing is found every call reads the settings again. Each reading traces
+// what it found (platform trace, shown on request). Safe to call from several threads at once.
 InstallRootSetting installRootSettingFound();
 
 // True when a found setting came through Qt's fallbacks (a file of the organisation or of the

@@ -16,9 +16,19 @@ inline constexpr const char *kSystemLogSocketVariable = "PHOTOPLUGIN_SYSLOG_SOCK
 // True when value (null for an unset variable) asks for the copy on standard error.
 bool debugToStandardErrorRequested(const char *value);
 
-// Writes text and a line end to standard error, prefixed "photoplugin: ", when the environment
-// asked for it; both backends call it after their own output.
+// text as UTF-8 to show on a terminal: each control character (U+0000 to U+001F, U+007F, and
+// U+0080 to U+009F, which terminals also obey) written as "\xHH" or "\u00HH", so that text from
+// a request or a file cannot move the cursor, end the line or send the terminal commands.
+std::string terminalText(const std::u16string &text);
+
+// Writes text (as terminalText shows it) and a line end to standard error, prefixed
+// "photoplugin: ", when the environment asked for it; both backends call it after their own output.
 void copyDebugOutputToStandardError(const std::u16string &text);
+
+// Turns the copy on standard error on or off for the code of this binary from now on, whatever
+// the environment says: a program that works out again what a module it loaded has already
+// traced turns its own copy off, so each line shows once.
+void setDebugOutputCopy(bool on);
 
 } // namespace platform
 
@@ -28,7 +38,8 @@ namespace platform::native {
 // a request read and chose); it goes nowhere else, so the debug output keeps its own texts.
 void writeTrace(const std::u16string &text);
 
-// True when writeTrace shows its lines (the environment asked for the copy on standard error).
+// True when writeTrace shows its lines (the copy on standard error is on: asked for by the
+// environment or turned on by setDebugOutputCopy).
 bool traceRequested();
 
 // Writes one diagnostic text (up to its first NUL) for a debugger or log watcher:

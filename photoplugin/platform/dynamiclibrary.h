@@ -30,8 +30,9 @@ namespace platform::native {
 
 // Loads the dynamic library at path and returns its handle, or null when it cannot be loaded.
 // Windows: LoadLibraryW. Linux: dlopen of the UTF-8 path, binding every symbol at once and
-// keeping them out of the global namespace. Each successful load must be matched by one
-// freeLibrary.
+// keeping them out of the global namespace; a path with a slash that names something other than
+// a regular file (a FIFO, which dlopen would wait on, a device, a directory) is not opened. Each
+// successful load must be matched by one freeLibrary.
 LibraryHandle loadLibrary(const std::u16string &path);
 
 // Loads the dynamic library at path for the rest of the process: no later free, by this module
@@ -40,6 +41,11 @@ LibraryHandle loadLibrary(const std::u16string &path);
 // for beside it first), then GetModuleHandleExW with GET_MODULE_HANDLE_EX_FLAG_PIN.
 // Linux: dlopen of the UTF-8 path as loadLibrary does, with RTLD_NODELETE.
 LibraryHandle loadPermanentLibrary(const std::u16string &path);
+
+// Why the last loadLibrary of this thread gave null, in one line of UTF-8; empty when it did not
+// fail or the system gave no reason. Windows: the system's text for GetLastError's code. Linux:
+// dlerror's text, or "not a regular file".
+std::string libraryLoadError();
 
 // The exported function called name in library, or null when library is null or exports no such
 // name. Windows: GetProcAddress. Linux: dlsym.

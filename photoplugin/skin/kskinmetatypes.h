@@ -12,7 +12,7 @@
 // first, so that call finds the declarations below before Qt's templates and reaches the
 // module's registrations.
 
-#include "skin/kskinoption.h"
+#include "kskinoption.h"
 
 #include <QLinearGradient>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "photoplugin_export.h"
-#include "skin/kskinoption.h"
+#include "../photoplugin_export.h"
+#include "kskinoption.h"
 
 #include <QObject>
 

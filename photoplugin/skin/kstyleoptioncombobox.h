@@ -1,6 +1,6 @@
 #pragma once
 
-#include "photoplugin_export.h"
+#include "../photoplugin_export.h"
 
 #include <QFont>
 #include <QIcon>

@@ -404,7 +404,8 @@ TEST(NtpCommandHelp, ToolHelpListsTheCommand)
     const ToolRun command = runTool({"ntp", "--help"});
     EXPECT_EQ(command.exitCode, 0);
     EXPECT_EQ(command.out,
-              QStringList{"usage: photoplugin-tool ntp HOST [PORT] [--retries N] [--interval MS]"});
+              (QStringList{"usage: photoplugin-tool ntp HOST [PORT] [--retries N] [--interval MS]",
+                           "  ask a time server for the time"}));
 }
 
 } // namespace

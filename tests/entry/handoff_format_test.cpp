@@ -3,6 +3,7 @@
 // requests refused because they would not arrive as given.
 #include "handoffcases.h"
 
+#include "formats/cmdline.h"
 #include "platform/cmdline.h"
 #include "support/qtprinting.h"
 #include "support/testname.h"

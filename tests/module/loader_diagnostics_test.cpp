@@ -66,7 +66,8 @@ TEST_F(LoaderDiagnosticsTest, FailedHandOffSaysInOneLineWhichLauncherAndWhy)
          "suite/vrnlaunch.exe: missing"},
         {"not executable", true, 0644, "[6.0]\nCommon\\InstallRoot=BASE/suite/office6\n",
          "suite/vrnlaunch.exe: not executable"},
-        {"no setting", false, 0, "[6.0]\nCommon\\Other=1\n", "no \"InstallRoot\" setting in "},
+        {"no setting", false, 0, "[6.0]\nCommon\\Other=1\n",
+         "no \"InstallRoot\" setting: write the key 6.0/Common/InstallRoot in "},
     };
     for (const auto &c : cases) {
         const Env env = settingsHome(c.name, c.settings);
@@ -80,7 +81,10 @@ TEST_F(LoaderDiagnosticsTest, FailedHandOffSaysInOneLineWhichLauncherAndWhy)
         EXPECT_EQ(result.status, 1) << c.name;
         const QList<QByteArray> lines = result.output.trimmed().split('\n');
         EXPECT_EQ(lines.size(), 1) << c.name << ": " << result.output.toStdString();
-        EXPECT_TRUE(lines.last().startsWith("photoplugin-run: nothing started: launcher /"))
+        EXPECT_TRUE(lines.last().startsWith("photoplugin-run: nothing started: "))
+            << result.output.toStdString();
+        // A launcher is named only when there is a setting to find it from.
+        EXPECT_EQ(lines.last().contains("launcher /"), c.settings.contains("InstallRoot"))
             << result.output.toStdString();
         EXPECT_TRUE(result.output.contains(c.reason.toUtf8())) << result.output.toStdString();
     }
@@ -203,6 +207,49 @@ TEST_F(LoaderDiagnosticsTest, HandWrittenSettingsNameTheInstallation)
         EXPECT_EQ(loader({"/photo2pdf", "a.jpg"}, env).status, 0) << c.home;
         const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(recordPath());
         EXPECT_EQ(record.program, QDir(suite).canonicalPath() + "/vrnlaunch.exe") << c.home;
+    }
+}
+
+// Control characters of a request or a setting reach the terminal escaped: an "ESC ] 52"
+// sequence would set the terminal's clipboard, a line end would forge a line of the output.
+TEST_F(LoaderDiagnosticsTest, ControlCharactersAreShownEscaped)
+{
+    const std::string action = "-action=\x1b]52;c;SGk=\x07";
+    const std::string file = "a\nphotoplugin-run: forged\xc2\x9b.jpg";
+    const Env noLauncher = homeWithoutLauncher();
+    const Env clearingRoot = settingsHome("control", "[6.0]\nCommon\\InstallRoot=BASE/\x1b[2J\n");
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> arguments;
+        Env env;
+        int status;
+        QByteArray shown;
+    } cases[] = {
+        {"dry run",
+         {"--dry-run", "/photo2pdf", file, action},
+         {},
+         0,
+         "payload: \"/file=a\\x0aphotoplugin-run: forged\\u009b.jpg\" "
+         "/action=\\x1b]52;c;SGk=\\x07\n"},
+        {"verbose",
+         {"-v", "/photo2pdf", file, action},
+         noLauncher,
+         1,
+         "command line: /photo2pdf \"a\\x0aphotoplugin-run: forged\\u009b.jpg\" "
+         "-action=\\x1b]52;c;SGk=\\x07\n"},
+        {"failure line", {"/photo2pdf", file, action}, clearingRoot, 1, "/\\x1b[2J\")\n"},
+    };
+    for (const auto &c : cases) {
+        const testsupport::ProgramResult result = loader(c.arguments, c.env);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_TRUE(result.output.contains(c.shown))
+            << c.name << ": " << result.output.toStdString();
+        for (const char byte : result.output)
+            EXPECT_TRUE(byte == '\n' || byte < 0 || (byte >= 0x20 && byte != 0x7f))
+                << c.name << ": " << int(byte);
+        EXPECT_FALSE(result.output.contains("\xc2\x9b")) << c.name;
+        EXPECT_FALSE(result.output.contains("\nphotoplugin-run: forged")) << c.name;
     }
 }
 

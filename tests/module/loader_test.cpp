@@ -2,6 +2,10 @@
 // beside itself and the stand-in launcher.
 #include "standinsuite.h"
 
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
 namespace {
 
 PHOTOPLUGIN_TEMPORARY_HOME();
@@ -41,10 +45,40 @@ TEST_F(LoaderTest, UsageErrorsExitWithTwo)
     }
 }
 
-TEST_F(LoaderTest, ModuleThatCannotBeLoadedExitsWithThree)
+// Each says in one line which file and why; what is not a regular file is not opened at all (a
+// FIFO would hold the load until something writes to it).
+TEST_F(LoaderTest, ModuleThatCannotBeLoadedExitsWithThreeAndSaysWhy)
 {
-    EXPECT_EQ(loader({"--module", "/nonexistent/libphotoplugin.so", "/photo2pdf"}).status, 3);
-    EXPECT_EQ(loader({"--module", VRNLAUNCH_PATH, "/photo2pdf"}).status, 3);
+    const QString fifo = testsupport::TemporaryHome::current().path("module-fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString text = testsupport::TemporaryHome::current().path("module.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+    const struct
+    {
+        std::string module;
+        QByteArray reason; // empty: any reason the system gives
+    } cases[] = {
+        {"/nonexistent/libphotoplugin.so", ""},
+        {VRNLAUNCH_PATH, ""},
+        {text.toStdString(), ""},
+        {fifo.toStdString(), "not a regular file"},
+        {QFileInfo(fifo).path().toStdString(), "not a regular file"},
+    };
+    for (const auto &c : cases) {
+        // timeout ends a load that waits, with status 124.
+        const testsupport::ProgramResult result = testsupport::runProgram(
+            {"/usr/bin/timeout", "20", LOADER_PATH, "--module", c.module, "/photo2pdf"},
+            outputFile());
+        EXPECT_EQ(result.status, 3) << c.module;
+        const QByteArray start =
+            "photoplugin-run: cannot load " + QByteArray(c.module.c_str()) + ": ";
+        EXPECT_TRUE(result.output.startsWith(start)) << result.output.toStdString();
+        EXPECT_GT(result.output.trimmed().size(), start.size()) << result.output.toStdString();
+        EXPECT_EQ(result.output.count('\n'), 1) << result.output.toStdString();
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(result.output.contains(c.reason)) << result.output.toStdString();
+        }
+    }
 }
 
 TEST_F(LoaderTest, ArgumentsReachTheLauncherThroughTheModuleBesideTheLoader)

@@ -196,7 +196,7 @@ TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
     EXPECT_EQ(printed.status, 1);
     EXPECT_TRUE(printed.errors.contains("photoplugin: hand-off refused: no installation root"))
         << printed.errors.join('\n').toStdString();
-    EXPECT_EQ(printed.errors.filter("no \"InstallRoot\" setting in").size(), 1)
+    EXPECT_EQ(printed.errors.filter("no \"InstallRoot\" setting").size(), 1)
         << printed.errors.join('\n').toStdString();
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(m_record));

@@ -1,8 +1,10 @@
 # The installed tree, moved to another prefix, as hosts and users meet it: installs the build into
 # a staging prefix and moves the tree; checks that nothing in it names the staging prefix or the
-# build; builds the host project in host/ against it with find_package and runs it; compiles a
-# program that includes every installed header with the flags of pkg-config; and has the moved
-# tree's photoplugin-run hand a request to the stand-in launcher installed with it.
+# build, but for the pkg-config file, which names the prefix it was installed to; builds the host
+# project in host/ against it with find_package and runs it; compiles a program that includes
+# every installed header with nothing but the flags of pkg-config (its file told the new prefix);
+# and has the moved tree's photoplugin-run, started by name from PATH, hand a request to the
+# stand-in launcher installed with it.
 #
 # Variables: BUILD_DIR, SOURCE_DIR, WORK (emptied first), HOST_SOURCE, GENERATOR, MAKE_PROGRAM,
 # CXX, CONFIG, READELF, PKG_CONFIG, LIBDIR, BINDIR, LIBEXECDIR, INCLUDEDIR, MANDIR.
@@ -49,7 +51,13 @@ foreach(_binary ${LIBDIR}/libphotoplugin.so ${BINDIR}/photoplugin-run ${BINDIR}/
         message(FATAL_ERROR "${_binary} has a search path:\n${OUTPUT}")
     endif()
 endforeach()
+set(_pc_file ${prefix}/${LIBDIR}/pkgconfig/photoplugin.pc)
+file(STRINGS ${_pc_file} _pc_prefix REGEX "^prefix=")
+if(NOT _pc_prefix STREQUAL "prefix=${stage}")
+    message(FATAL_ERROR "the pkg-config file names ${_pc_prefix}, not prefix=${stage}")
+endif()
 file(GLOB_RECURSE _files ${prefix}/*)
+list(REMOVE_ITEM _files ${_pc_file})
 foreach(_file IN LISTS _files)
     file(STRINGS ${_file} _strings)
     foreach(_path ${stage} ${BUILD_DIR} ${SOURCE_DIR})
@@ -82,22 +90,22 @@ expect_match("${OUTPUT}" "^runner KPhotoPluginRunner, run\\(\"not-a-plugin\"\\) 
 expect_match("${OUTPUT}" "\nKStyleOptionShadowBorder version 1 type 0xF01 colour #DEDEE0\n$"
              "host")
 
-# pkg-config: the moved prefix, and flags that compile and link every installed header.
+# pkg-config, once the moved file's prefix line names the new prefix (as the packaging page
+# says): plain paths, and flags that compile and link every installed header, each finding its
+# siblings in the one include folder given.
+file(READ ${_pc_file} _pc)
+string(REPLACE "prefix=${stage}\n" "prefix=${prefix}\n" _pc "${_pc}")
+file(WRITE ${_pc_file} "${_pc}")
 run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
     ${PKG_CONFIG} --cflags --libs photoplugin)
 separate_arguments(_flags UNIX_COMMAND "${OUTPUT}")
 set(_own_flags)
 foreach(_flag IN LISTS _flags)
-    if(_flag MATCHES "^-([IL])(.*)$")
-        set(_kind ${CMAKE_MATCH_1})
-        file(REAL_PATH "${CMAKE_MATCH_2}" _path)
-        string(FIND "${_path}" "${prefix}/" _at)
-        if(_at EQUAL 0)
-            list(APPEND _own_flags "-${_kind}${_path}")
-        endif()
+    if(_flag MATCHES "^-[IL]${prefix}/" OR _flag STREQUAL "-fPIC")
+        list(APPEND _own_flags "${_flag}")
     endif()
 endforeach()
-set(_expected -I${prefix}/${INCLUDEDIR} -I${prefix}/${INCLUDEDIR}/photoplugin -L${prefix}/${LIBDIR})
+set(_expected -fPIC -I${prefix}/${INCLUDEDIR} -L${prefix}/${LIBDIR})
 if(NOT _own_flags STREQUAL _expected)
     message(FATAL_ERROR "pkg-config gave ${OUTPUT}for the tree: '${_own_flags}', not '${_expected}'")
 endif()
@@ -111,20 +119,21 @@ string(APPEND _program "#include <cstdio>\nint main()\n{\n"
        "    const skin::KStyleOptionShadowBorder option;\n"
        "    std::printf(\"%d 0x%X\\n\", option.version, option.type);\n}\n")
 file(WRITE ${WORK}/pkgconfig-user.cpp "${_program}")
-run(${CXX} -std=c++17 -fPIC ${WORK}/pkgconfig-user.cpp ${_flags} -o ${WORK}/pkgconfig-user)
+# The compiler's own defaults otherwise (position-independent executables on Debian).
+run(${CXX} -std=c++17 ${WORK}/pkgconfig-user.cpp ${_flags} -o ${WORK}/pkgconfig-user)
 run(${isolated} LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${WORK}/pkgconfig-user)
 expect_match("${OUTPUT}" "^1 0xF01\n$" "the pkg-config program")
 
-# The moved tree's loader finds its module, the module its system directory, and the installed
-# stand-in launcher, copied into a suite installation, receives the request.
+# The moved tree's loader, started by name, finds its module, the module its system directory,
+# and the installed stand-in launcher, copied into a suite installation, receives the request.
 set(suite "${WORK}/Demo Suite")
 file(MAKE_DIRECTORY "${suite}/office6" ${home}/config/torvanel)
 file(COPY_FILE ${prefix}/${LIBEXECDIR}/photoplugin/vrnlaunch "${suite}/vrnlaunch.exe")
 file(WRITE ${home}/config/torvanel/Office.conf
      "[6.0]\nCommon\\InstallRoot=\"${suite}/office6\"\n")
 set(record ${WORK}/launcher-record.json)
-run(${isolated} PHOTOPLUGIN_LAUNCHER_RECORD=${record}
-    ${prefix}/${BINDIR}/photoplugin-run /photo2pdf "C:\\My Pictures\\a.jpg" -src=menu)
+run(${isolated} PHOTOPLUGIN_LAUNCHER_RECORD=${record} "PATH=${prefix}/${BINDIR}:$ENV{PATH}"
+    photoplugin-run /photo2pdf "C:\\My Pictures\\a.jpg" -src=menu)
 foreach(_ RANGE 100)
     if(EXISTS ${record})
         break()

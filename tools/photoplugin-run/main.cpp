@@ -1,6 +1,7 @@
 // photoplugin-run: loads the module and calls its EntryPoint with one command-line text, the
 // way a command-line loader calls a library entry.
 #include "request.h"
+#include "toolversion.h"
 
 #include "formats/cmdline.h"
 #include "formats/utf.h"
@@ -48,6 +49,7 @@ void printHelp()
         "  -v, --verbose        show on standard error every debug line the module writes\n"
         "                       (as %s=1 does for any host)\n"
         "  --dry-run            show what the request would start, and start nothing\n"
+        "  --version            show the version and the build's configuration key\n"
         "  -h, --help           show this text\n"
         "\n"
         "Give files as relative or Windows-style paths: the module reads an ARG that begins\n"
@@ -60,9 +62,16 @@ void printHelp()
         PHOTOPLUGIN_MODULE_FROM_BINDIR, platform::kDebugToStandardErrorVariable);
 }
 
+// UTF-8 text from the command line as a terminal can show it.
+std::string shown(const std::string &text)
+{
+    return platform::terminalText(platform::utf8ToUtf16(text));
+}
+
 int usageError(const std::string &message)
 {
-    std::fprintf(stderr, "photoplugin-run: %s\nTry 'photoplugin-run --help'.\n", message.c_str());
+    std::fprintf(stderr, "photoplugin-run: %s\nTry 'photoplugin-run --help'.\n",
+                 shown(message).c_str());
     return kUsageError;
 }
 
@@ -99,6 +108,10 @@ int main(int argc, char **argv)
         }
         if (option == "--help" || option == "-h") {
             printHelp();
+            return 0;
+        }
+        if (option == "--version") {
+            tool::printVersion("photoplugin-run");
             return 0;
         }
         if (option == "--verbose" || option == "-v") {
@@ -147,7 +160,7 @@ int main(int argc, char **argv)
     if (verbose) {
         qputenv(platform::kDebugToStandardErrorVariable, QByteArray("1"));
         std::fprintf(stderr, "photoplugin-run: command line: %s\n",
-                     platform::utf16ToUtf8(commandLine).c_str());
+                     platform::terminalText(commandLine).c_str());
     }
     if (dryRun)
         return loader::printDryRun(commandLine);
@@ -160,20 +173,29 @@ int main(int argc, char **argv)
                                                                              // for the search
     platform::LibraryHandle handle = platform::native::loadLibrary(platform::utf8ToUtf16(module));
     if (!handle) {
-        std::fprintf(stderr, "photoplugin-run: cannot load %s\n", module.c_str());
+        // dlerror's text starts with the path itself.
+        std::string reason = platform::native::libraryLoadError();
+        if (reason.rfind(module + ": ", 0) == 0)
+            reason.erase(0, module.size() + 2);
+        std::fprintf(stderr, "photoplugin-run: cannot load %s%s%s\n", shown(module).c_str(),
+                     reason.empty() ? "" : ": ", shown(reason).c_str());
         return kLoadError;
     }
     const auto entryPoint =
         reinterpret_cast<EntryPointFunction>(platform::native::libraryEntry(handle, "EntryPoint"));
     if (!entryPoint) {
-        std::fprintf(stderr, "photoplugin-run: %s has no EntryPoint\n", module.c_str());
+        std::fprintf(stderr, "photoplugin-run: %s has no EntryPoint\n", shown(module).c_str());
         platform::native::freeLibrary(handle);
         return kLoadError;
     }
+    // The module ends a clock request itself, so what is wrong with its values is said first.
+    loader::explainClockValues(commandLine);
     const int result = entryPoint(nullptr, handle, commandLine.c_str(), 1);
     platform::native::freeLibrary(handle);
     if (result == 1)
         return 0;
+    // The module has traced its reading already; the loader's own reading stays quiet.
+    platform::setDebugOutputCopy(false);
     loader::explainFailedHandOff(commandLine);
     return 1;
 }

@@ -14,8 +14,14 @@ void warnAboutAbsolutePaths(const std::u16string &commandLine,
 
 // Prints to standard output what the request in commandLine would start, without starting it.
 // Returns the exit status: 0 when it would start the launcher, 1 when it would not (the reason
-// printed), and 0 for the clock mode, which hands nothing off.
+// printed); for the clock mode, which hands nothing off, 0 when the module would try to set the
+// clock and 1 when it would refuse the values.
 int printDryRun(const std::u16string &commandLine);
+
+// For a clock request whose values the module refuses, prints to standard error in one line
+// which value and why; the module then ends the process with status 255 (-1), so this is said
+// before it runs.
+void explainClockValues(const std::u16string &commandLine);
 
 // Prints to standard error, in one line, why the request in commandLine started nothing.
 void explainFailedHandOff(const std::u16string &commandLine);

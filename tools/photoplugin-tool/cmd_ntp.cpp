@@ -91,12 +91,6 @@ void printFailure(const NtpOptions &options, const std::string &reason)
 
 int runNtp(const std::vector<std::string> &arguments)
 {
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        for (const Command &entry : commands())
-            if (std::string(entry.name) == commandName)
-                std::printf("usage: photoplugin-tool %s\n", entry.synopsis);
-        return 0;
-    }
     NtpOptions options;
     int status = 0;
     if (!parseArguments(arguments, options, status))

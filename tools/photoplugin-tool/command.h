@@ -22,4 +22,15 @@ const std::vector<Command> &commands();
 // Prints "photoplugin-tool: MESSAGE" and the synopsis of the named command; returns 2.
 int usageError(const char *command, const std::string &message);
 
+// What a command's argument names: a file or a folder.
+enum class PathKind
+{
+    File,
+    Folder,
+};
+
+// True when path (UTF-8) names an existing file or folder as kind says; otherwise prints in one
+// line "photoplugin-tool: COMMAND: PATH: " and what it found instead, and returns false.
+bool checkPath(const char *command, const std::string &path, PathKind kind);
+
 } // namespace tool

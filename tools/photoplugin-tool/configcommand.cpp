@@ -14,6 +14,8 @@ int runConfig(const std::vector<std::string> &arguments)
 {
     if (arguments.size() != 2)
         return usageError("config", "expected a directory and a key");
+    if (!checkPath("config", arguments[0], PathKind::Folder))
+        return 1;
     buildConfigCipherKey();
     std::u16string answer;
     {

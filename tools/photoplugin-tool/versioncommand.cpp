@@ -13,6 +13,8 @@ int runVersion(const std::vector<std::string> &arguments)
 {
     if (arguments.size() != 2)
         return usageError("version", "expected a file and a sub-block path");
+    if (!checkPath("version", arguments[0], PathKind::File))
+        return 1;
     const KFileVersionInfo info(platform::utf8ToUtf16(arguments[0]));
     std::u16string text;
     if (!info.queryString(platform::utf8ToUtf16(arguments[1]), text))

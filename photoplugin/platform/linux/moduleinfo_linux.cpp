@@ -44,20 +44,26 @@ std::string directoryOf(const std::string &path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// The binary (shared library or program) that holds this code, resolved through its links.
+// The binary (shared library or program) that holds this code, resolved through its links. The
+// loader's entry for it tells the program from a library: dladdr names the program by argv[0]
+// as it was typed (a bare name when started from PATH), so the program's file is /proc/self/exe.
 std::string containingBinary(bool &isSharedLibrary)
 {
     Dl_info info{};
     link_map *map = nullptr;
     static const int anchor = 0;
-    if (!dladdr1(&anchor, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) ||
-        !info.dli_fname || !*info.dli_fname)
+    if (!dladdr1(&anchor, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) || !map)
         return {};
+    // The dynamic loader names the main program's map with the empty name; the name dladdr
+    // gives for the program is the one it was started by, so its path comes from the kernel.
+    isSharedLibrary = map->l_name && *map->l_name;
+    if (!isSharedLibrary) {
+        char self[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
+    }
     char resolved[PATH_MAX];
-    std::string path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
-    // The dynamic loader names the main program's map with the empty name.
-    isSharedLibrary = map && map->l_name && *map->l_name;
-    return path;
+    return realpath(map->l_name, resolved) ? resolved : map->l_name;
 }
 
 // realpath of directory + '/' + name where directory is resolved already: only name can be a

@@ -1,12 +1,43 @@
 #include "platform/dynamiclibrary.h"
 
+#include "formats/utf.h"
+
 #include <windows.h>
 
 namespace platform::native {
 
+namespace {
+
+thread_local DWORD t_loadError = ERROR_SUCCESS;
+
+} // namespace
+
 LibraryHandle loadLibrary(const std::u16string &path)
 {
-    return LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
+    HMODULE library = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
+    t_loadError = library ? ERROR_SUCCESS : GetLastError();
+    return library;
+}
+
+std::string libraryLoadError()
+{
+    if (t_loadError == ERROR_SUCCESS)
+        return {};
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, t_loadError, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::u16string reason;
+    if (text) {
+        reason.assign(reinterpret_cast<const char16_t *>(text), length);
+        LocalFree(text);
+    }
+    while (!reason.empty() && (reason.back() == u'\n' || reason.back() == u'\r' ||
+                               reason.back() == u' ' || reason.back() == u'.'))
+        reason.pop_back();
+    if (reason.empty())
+        return "error " + std::to_string(t_loadError);
+    return utf16ToUtf8(reason);
 }
 
 LibraryHandle loadPermanentLibrary(const std::u16string &path)
