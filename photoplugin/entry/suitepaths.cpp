@@ -18,7 +18,8 @@ constexpr char16_t kApplication[] = u"Office";
 // Becomes true once the running executable is known to be the suite's photo application.
 bool g_photoHost = false;
 
-const QString kInstallRootKey = QStringLiteral("6.0/Common/InstallRoot");
+const QString kSettingsGroup = QStringLiteral("6.0/Common");
+const QString kInstallRootKey = kSettingsGroup + QStringLiteral("/InstallRoot");
 
 // The settings of the suite in one scope, read as UTF-8.
 std::unique_ptr<QSettings> suiteSettings(QSettings::Scope scope)
@@ -27,6 +28,18 @@ std::unique_ptr<QSettings> suiteSettings(QSettings::Scope scope)
         std::make_unique<QSettings>(scope, toQString(kOrganisation), toQString(kApplication));
     settings->setIniCodec("UTF-8");
     return settings;
+}
+
+// Where a scope's setting lives, as its user looks for it: a settings file as Qt names it; in
+// the registry, which Qt names "\HKEY_CURRENT_USER\Software\torvanel\Office", the whole key
+// that holds the value, without Qt's leading backslash.
+QString settingsPlace(const QSettings &settings)
+{
+    const QString name = settings.fileName();
+    if (!name.startsWith(QLatin1String("\\HKEY_")))
+        return name;
+    return name.mid(1) + QLatin1Char('\\') +
+           QString(kSettingsGroup).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 // Whether the value came from another file than the scope's own (Qt's fallbacks).
@@ -50,7 +63,7 @@ QString readInstallRoot(QSettings::Scope scope, QString &file)
         return {};
     }
     const std::unique_ptr<QSettings> settings = suiteSettings(scope);
-    file = settings->fileName();
+    file = settingsPlace(*settings);
     const QVariant value = settings->value(kInstallRootKey);
     if (value.userType() == QMetaType::QStringList)
         platform::calls().writeTrace(
