@@ -38,7 +38,8 @@ list(GET _licence_lines 0 _licence_name)
 list(GET _licence_lines 2 _copyright)
 string(REGEX REPLACE "^Copyright \\([cC]\\) [0-9-]+ " "" PHOTOPLUGIN_COMPANY "${_copyright}")
 set(PHOTOPLUGIN_LEGAL_COPYRIGHT "${_copyright}. ${_licence_name}.")
-set(PHOTOPLUGIN_VERSION_DOTS ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+set(PHOTOPLUGIN_VERSION_DOTS
+    ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
 string(REPLACE "." "," PHOTOPLUGIN_VERSION_COMMAS ${PHOTOPLUGIN_VERSION_DOTS})
 set(_binaries ${PHOTOPLUGIN_WINDOWS_BINARIES})
 set(_shipped)
@@ -63,7 +64,11 @@ endwhile()
 # and Debian's copyright file of qtbase, kept in Qt's prefix by scripts/build-qt-windows.sh; the
 # compiler's and mingw-w64's copyright files of this machine) and the README.
 set(_qt_licences ${PHOTOPLUGIN_QT_WINDOWS_PREFIX}/licenses)
-file(STRINGS ${PHOTOPLUGIN_QT_WINDOWS_PREFIX}/photoplugin-qt.stamp _qt_source REGEX "^source ")
+set(_qt_stamp ${PHOTOPLUGIN_QT_WINDOWS_PREFIX}/photoplugin-qt.stamp)
+set(_qt_source)
+if(EXISTS ${_qt_stamp})
+    file(STRINGS ${_qt_stamp} _qt_source REGEX "^source ")
+endif()
 if(NOT EXISTS ${_qt_licences}/copyright OR NOT _qt_source)
     message(FATAL_ERROR "${PHOTOPLUGIN_QT_WINDOWS_PREFIX} has no licence files of Qt: run "
                         "scripts/build-qt-windows.sh again, which adds them")
@@ -82,7 +87,8 @@ set(_templates ${PROJECT_SOURCE_DIR}/packaging/windows)
 add_custom_command(OUTPUT ${_texts}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_texts_dir}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${_texts_dir}
-        -DPHOTOPLUGIN_VERSION=${PROJECT_VERSION} -DPHOTOPLUGIN_SETTING_KEY=${PHOTOPLUGIN_SETTING_KEY}
+        -DPHOTOPLUGIN_VERSION=${PROJECT_VERSION}
+        -DPHOTOPLUGIN_SETTING_KEY=${PHOTOPLUGIN_SETTING_KEY}
         -DPHOTOPLUGIN_QT_VERSION=${Qt5_VERSION} -DPHOTOPLUGIN_QT_SOURCE=${_qt_source}
         -DQT_LICENCES=${_qt_licences} -DGCC_COPYRIGHT=${_gcc_copyright}
         -DMINGW_COPYRIGHT=${_mingw_copyright} -P ${PROJECT_SOURCE_DIR}/cmake/windows-texts.cmake

@@ -55,10 +55,16 @@ echo "(checked in $((SECONDS - started)) s)"
 
 echo "== the Windows tree built again in build-windows-again: the same bytes"
 started=$SECONDS
-configure build-windows-again >/dev/null
-cmake --build build-windows-again -j "$jobs" --target photoplugin_windows_tree >/dev/null
-PHOTOPLUGIN_SIGN_CERTIFICATE=$signing/certificate.pem PHOTOPLUGIN_SIGN_KEY=$signing/key.pem \
-    bash scripts/package-windows.sh build-windows-again >/dev/null
+log=build-windows/again.log
+{
+    configure build-windows-again &&
+        cmake --build build-windows-again -j "$jobs" --target photoplugin_windows_tree &&
+        PHOTOPLUGIN_SIGN_CERTIFICATE=$signing/certificate.pem \
+            PHOTOPLUGIN_SIGN_KEY=$signing/key.pem bash scripts/package-windows.sh build-windows-again
+} >"$log" 2>&1 || {
+    cat "$log" >&2
+    exit 1
+}
 zip=$(zip_of build-windows)
 differ=()
 for file in "${zip#build-windows/}" bin/photoplugin.dll bin/photoplugin-run.exe \

@@ -67,7 +67,8 @@ tree, licence = sys.argv[1:]
 for name in ("LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt"):
     text = open(f"{tree}/{name}", "rb").read()
     assert text.endswith(b"\r\n") and text.count(b"\n") == text.count(b"\r\n"), f"{name}: not CR LF"
-assert open(f"{tree}/LICENSE.txt", "rb").read() == open(licence, "rb").read().replace(b"\n", b"\r\n")
+licence_text = open(licence, "rb").read()
+assert open(f"{tree}/LICENSE.txt", "rb").read() == licence_text.replace(b"\n", b"\r\n")
 readme = open(f"{tree}/README.txt", encoding="utf-8").read()
 for said in ("HKEY_CURRENT_USER\\Software\\torvanel\\Office\\6.0\\Common", "LoadLibraryW",
              "EntryPoint", "photoPluginRunner", "stand-in-launcher\\vrnlaunch.exe",
@@ -96,7 +97,8 @@ verify() {
     osslsigncode verify -CAfile "$certificate" -time "$now" -in "$1" >"$work/verify.log" 2>&1
 }
 for binary in "${binaries[@]}"; do
-    verify "$tree/$binary" || fail "the signature of $binary does not verify: $(tail -n 5 "$work/verify.log")"
+    verify "$tree/$binary" ||
+        fail "the signature of $binary does not verify: $(tail -n 5 "$work/verify.log")"
 done
 python3 - "$tree/photoplugin.dll" "$work/changed.dll" <<'PY'
 import sys
@@ -127,7 +129,8 @@ fields=(FileVersion ProductVersion FileDescription OriginalFilename ProductName 
 {
     for binary in "${binaries[@]}"; do
         file=$(windows_path "$tree/$binary")
-        printf '@echo @reader %s\r\n@version-reader.exe "%s" %s\r\n' "$binary" "$file" "${fields[*]}"
+        printf '@echo @reader %s\r\n@version-reader.exe "%s" %s\r\n' "$binary" "$file" \
+            "${fields[*]}"
         for field in "${fields[@]}"; do
             printf '@echo @tool %s %s\r\n@photoplugin-tool.exe version "%s" %s\r\n' \
                 "$binary" "$field" "$file" "$field"
@@ -153,7 +156,8 @@ for binary in sys.argv[2:]:
     strings = {key: value for key, value in system.items() if key not in ("fixed", "translation")}
     assert own == strings and len(own) == 8, (binary, own, system)
     file_version, product_version, file_type = system["fixed"].split(" ")
-    assert file_version == system["FileVersion"] and product_version == system["ProductVersion"], system
+    assert file_version == system["FileVersion"], system
+    assert product_version == system["ProductVersion"], system
     assert file_type == ("2" if binary.endswith(".dll") else "1"), system
     assert system["translation"] == "040904B0", system
     assert system["OriginalFilename"] == os.path.basename(binary), system
@@ -205,6 +209,7 @@ expect_request rundll32
 output=$(cd "$tree" && wine_run ./entrypoint-caller.exe | tr -d '\r') || fail "$output"
 expect_request "a C host linked against lib/photoplugin.dll.a"
 output=$(cd "$tree" && wine_run ./photoplugin-host.exe | tr -d '\r') || fail "the Qt host: $output"
-expected=$'runner KPhotoPluginRunner, run("not-a-plugin") false\nKStyleOptionShadowBorder version 1 type 0xF01 colour #DEDEE0'
+expected='runner KPhotoPluginRunner, run("not-a-plugin") false
+KStyleOptionShadowBorder version 1 type 0xF01 colour #DEDEE0'
 [ "$output" = "$expected" ] || fail "the Qt host gave: $output"
 echo "a Qt host found the runner and made a skin record"
