@@ -25,7 +25,7 @@ void printLine(const std::string &text)
     std::fputc('\n', stdout);
 }
 
-// The value of the first argument that starts with prefix; nothing when none does.
+// The first argument that starts with prefix; null when none does.
 const std::string *valueOf(const std::vector<std::string> &arguments, const std::string &prefix)
 {
     for (const std::string &argument : arguments) {
