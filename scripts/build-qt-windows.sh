@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Qt 5.15.8 (qtbase: Core, Gui, Widgets, Network; the windows and offscreen platform
 # plug-ins) for 32-bit Windows with mingw-w64's posix compilers, from Debian's own source package,
-# and installs it into a versioned prefix. The prefix holds a stamp of the version and the
-# options; when the stamp matches, nothing is done.
+# and installs it into a versioned prefix, with Qt's licence texts and Debian's copyright file of
+# qtbase in its folder licenses/ (the Windows ZIP's notices quote them). The prefix holds a stamp
+# of the version and the options; when the stamp matches, nothing is built (a prefix without the
+# licence files gets them from the source package alone).
 #
 #   PHOTOPLUGIN_QT_WINDOWS_PREFIX  the prefix (default /opt/photoplugin/qt-5.15.8-i686-w64-mingw32)
 #   PHOTOPLUGIN_QT_JOBS            parallel jobs of the build (default PHOTOPLUGIN_JOBS, else all)
@@ -34,7 +36,24 @@ stamp_text=$(printf 'qtbase %s i686-w64-mingw32-posix\n%s\n%s\n' "$qt_version" "
     "$target_link_flags")
 stamp=$prefix/photoplugin-qt.stamp
 
-if [ -f "$stamp" ] && [ "$(head -n 3 "$stamp")" = "$stamp_text" ]; then
+licence_files=(LICENSE.LGPL3 LICENSE.GPL3 copyright)
+built() {
+    [ -f "$stamp" ] && [ "$(head -n 3 "$stamp")" = "$stamp_text" ]
+}
+has_licences() {
+    local file
+    for file in "${licence_files[@]}"; do
+        [ -f "$prefix/licenses/$file" ] || return 1
+    done
+}
+# Copies the licence files from an unpacked source tree into the prefix's licenses/.
+install_licences() {
+    local source=$1 root=$2
+    mkdir -p "$root/licenses"
+    cp "$source/LICENSE.LGPL3" "$source/LICENSE.GPL3" "$source/debian/copyright" "$root/licenses/"
+}
+
+if built && has_licences; then
     echo "Qt $qt_version for Windows is in $prefix"
     exit 0
 fi
@@ -51,7 +70,7 @@ mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
 # Another run may have finished the same build while this one waited.
-if [ -f "$stamp" ] && [ "$(head -n 3 "$stamp")" = "$stamp_text" ]; then
+if built && has_licences; then
     echo "Qt $qt_version for Windows is in $prefix"
     exit 0
 fi
@@ -62,7 +81,6 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/photoplugin-qt.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-echo "== Qt $qt_version for i686-w64-mingw32 into $prefix (jobs: $jobs; scratch: $work)"
 
 # Source entries for the machine's own suites, as deb-src, in a list of their own.
 mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/src"
@@ -79,6 +97,27 @@ apt_options=(
     -o APT::Sandbox::User=root
 )
 apt-get "${apt_options[@]}" update -qq
+
+# A prefix of an earlier version of this script: the same Qt, without the licence files, which
+# come from the tarballs of the source package it was built from, without unpacking the tree.
+if built; then
+    built_version=$(sed -n 's/^source qtbase-opensource-src //p' "$stamp")
+    echo "== licence files of Qt $qt_version ($built_version) into $prefix"
+    (cd "$work/src" && apt-get "${apt_options[@]}" source -qq --download-only \
+        "qtbase-opensource-src${built_version:+=$built_version}")
+    mkdir -p "$work/src/tree"
+    tar -xJf "$work"/src/qtbase-opensource-src_*.orig.tar.xz -C "$work/src/tree" \
+        --strip-components=1 --wildcards '*/LICENSE.LGPL3' '*/LICENSE.GPL3'
+    tar -xJf "$work"/src/qtbase-opensource-src_*.debian.tar.xz -C "$work/src/tree" \
+        debian/copyright
+    install_licences "$work/src/tree" "$work"
+    rm -rf "$prefix/licenses"
+    mv "$work/licenses" "$prefix/licenses"
+    echo "Qt $qt_version for Windows is in $prefix"
+    exit 0
+fi
+
+echo "== Qt $qt_version for i686-w64-mingw32 into $prefix (jobs: $jobs; scratch: $work)"
 (cd "$work/src" && apt-get "${apt_options[@]}" source -qq qtbase-opensource-src)
 source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qtbase-opensource-src-*')
 source_version=$(cd "$source_dir" && dpkg-parsechangelog -S Version)
@@ -114,6 +153,8 @@ make -s install INSTALL_ROOT="$work/root" >"$work/install.log" 2>&1 || {
     tail -n 60 "$work/install.log" >&2
     exit 1
 }
+
+install_licences "$source_dir" "$work/root$prefix"
 
 rm -rf "$prefix"
 mv "$work/root$prefix" "$prefix"

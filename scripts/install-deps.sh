@@ -14,10 +14,11 @@ native_packages=(
     chrony tzdata
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
-# The Windows build, its tests under wine, and what scripts/build-qt-windows.sh needs to build
-# Qt for Windows from Debian's source package.
+# The Windows build, its tests under wine, what scripts/build-qt-windows.sh needs to build Qt for
+# Windows from Debian's source package, and the signing of the Windows tree with a test
+# certificate.
 windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386 libcap2-bin
-    make perl xz-utils)
+    make perl xz-utils osslsigncode openssl)
 
 missing() {
     local wanted=()

@@ -2,7 +2,8 @@
 
 #include "entry/commandline.h"
 #include "entry/handoff.h"
-#include "photoplugin_export.h"
+// The module's exported EntryPoint, which entrypoint_win.cpp and entrypoint_linux.cpp define.
+#include "photoplugin_entrypoint.h"
 
 // The hand-off request for a parsed command line: the application "photo2pdf" in the default
 // mode, the "appId" option in the named mode; "src", "action" and "photo_token" from the
@@ -14,15 +15,3 @@ HandOffRequest handOffRequestFor(EntryMode mode, const OptionMap &options,
 // mode it ends the process through exit() with the clock status; otherwise it hands off and
 // returns 1 when the launcher was started, 0 when it could not be.
 int runEntryPoint(const char16_t *commandLine);
-
-// The module's exported entry, called the way a command-line loader calls a library entry; only
-// commandLine is used (see runEntryPoint). On Windows it has the standard calling convention and
-// photoplugin.def exports it under its undecorated name; entrypoint_win.cpp and
-// entrypoint_linux.cpp define it.
-#if defined(_WIN32)
-extern "C" int __stdcall EntryPoint(void *window, void *instance, const wchar_t *commandLine,
-                                    int show);
-#else
-extern "C" PHOTOPLUGIN_EXPORT int EntryPoint(void *window, void *instance,
-                                             const char16_t *commandLine, int show);
-#endif

@@ -37,6 +37,18 @@ InstallRootCache &installRootCache()
 
 const QString kInstallRootKey = toQString(kInstallRootSettingKey);
 
+// Where a scope's setting lives, as its user looks for it: a settings file as Qt names it; in
+// the registry, which Qt names "\HKEY_CURRENT_USER\Software\torvanel\Office", the whole key
+// that holds the value, without Qt's leading backslash.
+QString settingsPlace(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("\\HKEY_")))
+        return name;
+    const QString key = toQString(kInstallRootSettingKey);
+    return name.mid(1) + QLatin1Char('\\') +
+           key.left(key.lastIndexOf(QLatin1Char('/'))).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
 // Reads the value from one scope into setting (its file, where it came from, why the settings
 // could not be read); a value Qt read as a list (an unquoted comma) is noted, since it gives no
 // text.
@@ -44,7 +56,7 @@ QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QSt
 {
     const SettingReading reading =
         readSetting(scope, toQString(kOrganisation), toQString(kApplication), kInstallRootKey);
-    file = reading.file;
+    file = settingsPlace(reading.file);
     if (setting.refusal.isEmpty())
         setting.refusal = reading.refusal;
     setting.throughFallback = reading.throughFallback;

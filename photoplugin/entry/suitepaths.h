@@ -11,7 +11,8 @@ enum class SettingScope
 };
 
 // The "InstallRoot" setting as read, with its scope and the settings files that were read
-// (the user's first; on Windows the registry paths Qt names them by).
+// (the user's first; on Windows the registry keys that hold the value, such as
+// HKEY_CURRENT_USER\Software\torvanel\Office\6.0\Common).
 struct InstallRootSetting
 {
     QString value;

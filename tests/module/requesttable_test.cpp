@@ -196,8 +196,12 @@ TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
     EXPECT_EQ(printed.status, 1);
     EXPECT_TRUE(printed.errors.contains("photoplugin: hand-off refused: no installation root"))
         << printed.errors.join('\n').toStdString();
-    EXPECT_EQ(printed.errors.filter("no \"InstallRoot\" setting").size(), 1)
-        << printed.errors.join('\n').toStdString();
+    const QStringList reasons = printed.errors.filter("no \"InstallRoot\" setting");
+    ASSERT_EQ(reasons.size(), 1) << printed.errors.join('\n').toStdString();
+    // It names where each scope's setting goes (on Windows the whole key of the value).
+    for (const SettingsScope scope : {SettingsScope::User, SettingsScope::Machine})
+        EXPECT_TRUE(reasons.front().contains(installRootSettingPlace(scope) + " ("))
+            << reasons.front().toStdString();
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(m_record));
 }

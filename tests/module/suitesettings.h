@@ -12,3 +12,7 @@ enum class SettingsScope
     Machine
 };
 bool setInstallRootSetting(SettingsScope scope, const QString &value);
+
+// Where the module reads the setting of a scope, as its messages name it: on Linux the settings
+// file of the temporary home, on Windows the whole registry key that holds the value.
+QString installRootSettingPlace(SettingsScope scope);

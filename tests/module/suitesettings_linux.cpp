@@ -15,3 +15,10 @@ bool setInstallRootSetting(SettingsScope scope, const QString &value)
         value.isEmpty() ? QVariant() : QVariant(value));
     return true;
 }
+
+QString installRootSettingPlace(SettingsScope scope)
+{
+    return QSettings(scope == SettingsScope::User ? QSettings::UserScope : QSettings::SystemScope,
+                     QStringLiteral("torvanel"), QStringLiteral("Office"))
+        .fileName();
+}

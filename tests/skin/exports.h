@@ -13,3 +13,7 @@ struct Symbol
 // The symbols the module exports, with demangled names: on Linux the defined ones of its dynamic
 // symbol table (nm -D), on Windows the names of its export directory.
 std::set<Symbol> exportedSymbols();
+
+// The names of the entry the module exports: EntryPoint, and on Windows also EntryPointW, the
+// name rundll32 looks for first (both undecorated).
+const std::set<std::string> &entryPointNames();

@@ -24,3 +24,9 @@ std::set<Symbol> exportedSymbols()
     pclose(pipe);
     return symbols;
 }
+
+const std::set<std::string> &entryPointNames()
+{
+    static const std::set<std::string> names = {"EntryPoint"};
+    return names;
+}

@@ -1,6 +1,6 @@
 // The module's exports (its dynamic symbol table on Linux, its export directory on Windows): the
 // skin classes' operations are there, and nothing of ours besides them and the entry point, which
-// Windows exports under its undecorated name only.
+// Windows exports under its undecorated names only.
 #include "exports.h"
 
 #include <gtest/gtest.h>
@@ -83,15 +83,15 @@ TEST(ModuleExportsTest, SkinOperationsAreExported)
         symbols.insert(symbol.name);
     ASSERT_FALSE(symbols.empty()) << "nm gave nothing for " << MODULE_PATH;
 
-    std::set<std::string> wanted = {
-        "EntryPoint",
+    std::set<std::string> wanted = entryPointNames();
+    wanted.insert({
         "skin::KSkinResourceLoader::KSkinResourceLoader(skin::KSkinResourceLoader const&)",
         "skin::KSkinResourceLoader::operator=(skin::KSkinResourceLoader const&)",
         "skin::KSApplication::nativeEventFilterFlags() const",
         "skin::KShadowBorder::followTarget(bool)",
         "skin::KImageView::scaleChanged(double)",
         "skin::KImageView::fitModeChanged(unsigned int)",
-    };
+    });
     for (const char *record : kRecords) {
         const std::string name = std::string("skin::") + record;
         const std::string scope = name + "::";
@@ -129,7 +129,7 @@ TEST(ModuleExportsTest, NothingElseOfOursIsExported)
     // The linker's own markers of the data and bss segments.
     const std::set<std::string> linker = {"__bss_start", "_edata", "_end", "_init", "_fini"};
     for (const Symbol &symbol : exportedSymbols()) {
-        EXPECT_TRUE(symbol.name == "EntryPoint" || isSkinSymbol(symbol.name) ||
+        EXPECT_TRUE(entryPointNames().count(symbol.name) == 1 || isSkinSymbol(symbol.name) ||
                     linker.count(symbol.name) == 1 || isQtTypeInformation(symbol))
             << "exported: " << symbol.type << " " << symbol.name;
     }

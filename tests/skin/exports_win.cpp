@@ -42,3 +42,9 @@ std::set<Symbol> exportedSymbols()
         symbols.insert({'T', demangled(reinterpret_cast<const char *>(base + names[i]))});
     return symbols;
 }
+
+const std::set<std::string> &entryPointNames()
+{
+    static const std::set<std::string> names = {"EntryPoint", "EntryPointW"};
+    return names;
+}

@@ -48,8 +48,7 @@ inline LauncherRecord waitForLauncherRecord(const QString &path)
 
 // A suite installation for the stand-in launcher below base: the installation root
 // base/suiteFolder/office6 and the launcher base/suiteFolder/vrnlaunch.exe, a copy of the
-// stand-in standIn, with the Qt library it loads when that lies beside it (the Windows build's
-// Qt5Core.dll). Returns the installation root.
+// stand-in standIn alone (it needs no library beside it). Returns the installation root.
 inline QString makeStandInInstallationFrom(const QString &standIn, const QString &base,
                                            const QString &suiteFolder)
 {
@@ -58,9 +57,6 @@ inline QString makeStandInInstallationFrom(const QString &standIn, const QString
     const QString launcher = suite + QStringLiteral("/vrnlaunch.exe");
     QFile::remove(launcher);
     QFile::copy(standIn, launcher);
-    const QString qtCore = QFileInfo(standIn).dir().filePath(QStringLiteral("Qt5Core.dll"));
-    if (QFile::exists(qtCore))
-        QFile::copy(qtCore, suite + QStringLiteral("/Qt5Core.dll"));
     return suite + QStringLiteral("/office6");
 }
 

@@ -1,5 +1,6 @@
 // photoplugin-run: loads the module and calls its EntryPoint with one command-line text, the
 // way a command-line loader calls a library entry.
+#include "help.h"
 #include "request.h"
 #include "toolversion.h"
 
@@ -20,10 +21,6 @@
 #include <string>
 #include <vector>
 
-#ifndef PHOTOPLUGIN_MODULE_FROM_BINDIR
-#define PHOTOPLUGIN_MODULE_FROM_BINDIR "../lib/libphotoplugin.so"
-#endif
-
 namespace {
 
 // The module's EntryPoint (wide text is UTF-16 on both systems; stdcall on 32-bit Windows).
@@ -40,11 +37,11 @@ void printHelp()
         "\n"
         "Loads the module and calls its EntryPoint with one command-line text: the ARGs joined\n"
         "and quoted so that the Windows rules split the text back into exactly those ARGs, or\n"
-        "TEXT (UTF-8) unchanged. Put -- before the first ARG when it begins with \"--\"\n"
+        "%s. Put -- before the first ARG when it begins with \"--\"\n"
         "or is -h or -v.\n"
         "\n"
         "Options:\n"
-        "  --module FILE        the module to load (default: %s beside this program's folder)\n"
+        "  --module FILE        the module to load (default: %s)\n"
         "  --command-line TEXT  pass TEXT as the command line instead of joining ARGs\n"
         "  -v, --verbose        show on standard error every debug line the module writes\n"
         "                       (as %s=1 does for any host)\n"
@@ -57,9 +54,10 @@ void printHelp()
         "\n"
         "Exit status: 0 when EntryPoint returned 1 (the launcher was started), 1 when it\n"
         "returned 0, 2 on a usage error, 3 when the module could not be loaded. In the clock\n"
-        "mode the module ends the process with its own status (0, 1, or 255 for -1). A dry run\n"
+        "mode the module ends the process with its own status (%s). A dry run\n"
         "exits 0 when the launcher would be started, 1 when not.\n",
-        PHOTOPLUGIN_MODULE_FROM_BINDIR, platform::kDebugToStandardErrorVariable);
+        loader::help::kCommandLineText, loader::help::kDefaultModule,
+        platform::kDebugToStandardErrorVariable, loader::help::kClockStatuses);
 }
 
 // UTF-8 text from the command line as a terminal can show it.

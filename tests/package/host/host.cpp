@@ -1,14 +1,14 @@
-// A host application: creates its application object, loads the installed module with dlopen,
-// finds the runner the module published on the application object and calls it by name; then
-// loads the skin user, which links the module, and has it make a default skin record. Prints
-// what it found; exits 0 when all is as the module promises, 1 otherwise.
+// A host application: creates its application object, loads the installed module (dlopen;
+// LoadLibraryW on Windows), finds the runner the module published on the application object and
+// calls it by name; then loads the skin user, which links the module, and has it make a default
+// skin record. Prints what it found; exits 0 when all is as the module promises, 1 otherwise.
+#include "library.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 
@@ -31,8 +31,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
 
-    if (!dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL))
-        return fail(dlerror());
+    if (!loadLibrary(MODULE_PATH))
+        return fail(libraryError());
     QObject *runner = publishedRunner();
     if (!runner)
         return fail("no runner on the application object");
@@ -44,12 +44,12 @@ int main(int argc, char **argv)
     std::printf("runner %s, run(\"not-a-plugin\") %s\n", runner->metaObject()->className(),
                 started ? "true" : "false");
 
-    void *skinUser = dlopen(SKIN_USER_PATH, RTLD_NOW | RTLD_LOCAL);
+    void *skinUser = loadLibrary(SKIN_USER_PATH);
     if (!skinUser)
-        return fail(dlerror());
+        return fail(libraryError());
     using Describe = void (*)(int *, int *, unsigned *);
     const auto describe =
-        reinterpret_cast<Describe>(dlsym(skinUser, "describeDefaultShadowBorder"));
+        reinterpret_cast<Describe>(librarySymbol(skinUser, "describeDefaultShadowBorder"));
     if (!describe)
         return fail("the skin user has no describeDefaultShadowBorder");
     int version = 0;

@@ -1,6 +1,0 @@
-#include "inherited.h"
-
-QJsonArray inheritedDescriptors()
-{
-    return {};
-}
