@@ -17,20 +17,24 @@ bool SuiteFixture::hasLaunch() const
 
 QStringList SuiteFixture::waitForLaunch()
 {
-    // Generous: under wine on a loaded machine a new process may take seconds to start.
-    for (int i = 0; i < 3000 && !hasLaunch(); ++i)
-        QThread::msleep(10);
-    QFile file(m_record);
+    // Generous: under wine on a loaded machine a new process may take seconds to start. The
+    // record appears whole (the probe renames it into place), but on Windows the rename may still
+    // hold it open without sharing for a moment: read until it opens.
     QStringList arguments;
-    if (!file.open(QIODevice::ReadOnly))
-        return arguments;
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith("arg="))
-            arguments.append(line.mid(4));
+    for (int i = 0; i < 3000 && arguments.isEmpty(); ++i) {
+        QFile file(m_record);
+        if (hasLaunch() && file.open(QIODevice::ReadOnly)) {
+            QTextStream in(&file);
+            in.setCodec("UTF-8");
+            while (!in.atEnd()) {
+                const QString line = in.readLine();
+                if (line.startsWith("arg="))
+                    arguments.append(line.mid(4));
+            }
+        }
+        if (arguments.isEmpty())
+            QThread::msleep(10);
     }
-    file.remove();
+    QFile::remove(m_record);
     return arguments;
 }
