@@ -23,19 +23,14 @@ KeyId applyKeyLine(std::u16string_view text, std::u16string_view rootName, Tree 
     if (remove)
         path.remove_prefix(1);
     std::vector<std::u16string> names;
-    if (regtree::splitKeyPath(path, names) != kErrorSuccess || names.empty() ||
-        !regtree::equalNames(names.front(), rootName) || names.size() - 1 > regtree::kMaxKeyDepth)
+    if (regtree::splitKeyPath(path, names) != kErrorSuccess || !namesUnderRoot(names, rootName))
         return regtree::kNoKey;
-    KeyId key = regtree::kRootKey;
     if (remove) {
-        if (names.size() < 2)
-            return regtree::kNoKey;
-        for (std::size_t i = 1; key != regtree::kNoKey && i + 1 < names.size(); ++i)
-            key = tree.child(key, names[i]);
-        if (key != regtree::kNoKey)
-            tree.removeChild(key, names.back());
+        if (names.size() >= 2)
+            removeNamedKey(tree, names);
         return regtree::kNoKey;
     }
+    KeyId key = regtree::kRootKey;
     for (std::size_t i = 1; i < names.size(); ++i)
         key = tree.addChild(key, names[i]);
     return key;

@@ -56,21 +56,15 @@ public:
         if (remove)
             path.remove_prefix(1);
         std::vector<std::u16string_view> &names = m_names;
-        if (!splitNames(path, names) || names.empty() ||
-            !regtree::equalNames(names.front(), m_rootName) ||
-            names.size() - 1 > regtree::kMaxKeyDepth)
+        if (!splitNames(path, names) || !namesUnderRoot(names, m_rootName))
             return regtree::kNoKey;
-        KeyId key = regtree::kRootKey;
         if (remove) {
             // A key off the way is not in the tree: nothing is removed then.
-            if (names.size() < 2)
-                return regtree::kNoKey;
-            for (std::size_t i = 1; key != regtree::kNoKey && i + 1 < names.size(); ++i)
-                key = m_tree.child(key, names[i]);
-            if (key != regtree::kNoKey)
-                m_tree.removeChild(key, names.back());
+            if (names.size() >= 2)
+                removeNamedKey(m_tree, names);
             return regtree::kNoKey;
         }
+        KeyId key = regtree::kRootKey;
         // The keys the line makes as far as they lie on the way.
         for (std::size_t i = 1; i < names.size(); ++i) {
             if (i > m_way.size() || !regtree::equalNames(names[i], m_way[i - 1]))

@@ -73,6 +73,25 @@ void applyValueLine(std::u16string_view text, Format format, regtree::KeyId key,
 
 // Reads the lines after the header into tree: each key line (trimmed, starting with "[") goes to
 // keyLine, which gives the key that the values after it go to (or kNoKey), the values to tree.
+// True when the names of a key line's path (names, the root's first) lie under the root
+// rootName and go no deeper than Windows allows.
+template <typename Names> bool namesUnderRoot(const Names &names, std::u16string_view rootName)
+{
+    return !names.empty() && regtree::equalNames(names.front(), rootName) &&
+           names.size() - 1 <= regtree::kMaxKeyDepth;
+}
+
+// What a "[-path]" line does: removes the key that the names (the root's first) lead to, when it
+// is in the tree.
+template <typename Names> void removeNamedKey(regtree::Tree &tree, const Names &names)
+{
+    regtree::KeyId key = regtree::kRootKey;
+    for (std::size_t i = 1; key != regtree::kNoKey && i + 1 < names.size(); ++i)
+        key = tree.child(key, names[i]);
+    if (key != regtree::kNoKey)
+        tree.removeChild(key, names.back());
+}
+
 template <typename KeyLine>
 void readLines(Lines &lines, Format format, regtree::Tree &tree, KeyLine keyLine)
 {

@@ -48,6 +48,33 @@ bool isLowSurrogate(char16_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// What a UTF-8 sequence that starts with a byte of 0x80 or more may be: its length (0 for a byte
+// that starts none) and the range of its second byte that excludes overlong forms, surrogates
+// and code points above U+10FFFF.
+struct SequenceShape
+{
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+SequenceShape sequenceShape(unsigned char lead)
+{
+    SequenceShape shape;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        shape.length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        shape.length = 3;
+        shape.low = lead == 0xE0 ? 0xA0 : 0x80;
+        shape.high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        shape.length = 4;
+        shape.low = lead == 0xF0 ? 0x90 : 0x80;
+        shape.high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    return shape;
+}
+
 } // namespace
 
 std::string utf16ToUtf8(std::u16string_view text)
@@ -91,22 +118,10 @@ std::u16string utf8ToUtf16(std::string_view text)
             i = end;
             continue;
         }
-        // Sequence length and the range of the second byte that excludes overlong forms,
-        // surrogates and code points above U+10FFFF.
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
+        const SequenceShape shape = sequenceShape(lead);
+        const std::size_t length = shape.length;
+        const unsigned char low = shape.low;
+        const unsigned char high = shape.high;
         if (length == 0 || !isContinuation(i + 1)) {
             out += static_cast<char16_t>(kReplacement);
             ++i;
@@ -146,21 +161,11 @@ bool isWellFormedUtf8(std::string_view text)
             ++i;
             continue;
         }
-        // As utf8ToUtf16 reads a sequence: its length and the range of its second byte.
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
+        // As utf8ToUtf16 reads a sequence.
+        const SequenceShape shape = sequenceShape(lead);
+        const std::size_t length = shape.length;
+        const unsigned char low = shape.low;
+        const unsigned char high = shape.high;
         if (length == 0 || text.size() - i < length || byte(i + 1) < low || byte(i + 1) > high)
             return false;
         for (std::size_t k = 2; k < length; ++k)
