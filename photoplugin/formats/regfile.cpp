@@ -15,13 +15,10 @@ using regtree::Tree;
 // Applies a key line: gives the key that the following values go to, or kNoKey.
 KeyId applyKeyLine(std::u16string_view text, std::u16string_view rootName, Tree &tree)
 {
-    const std::size_t close = text.rfind(u']');
-    if (close == std::u16string_view::npos)
+    std::u16string_view path;
+    bool remove = false;
+    if (!keyLinePath(text, path, remove))
         return regtree::kNoKey;
-    std::u16string_view path = text.substr(1, close - 1);
-    const bool remove = !path.empty() && path.front() == u'-';
-    if (remove)
-        path.remove_prefix(1);
     std::vector<std::u16string> names;
     if (regtree::splitKeyPath(path, names) != kErrorSuccess || !namesUnderRoot(names, rootName))
         return regtree::kNoKey;

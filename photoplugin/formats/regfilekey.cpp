@@ -15,28 +15,6 @@ using namespace detail;
 using regtree::KeyId;
 using regtree::Tree;
 
-// Splits a key path into names as splitKeyPath does, as views into the path; false where
-// splitKeyPath fails.
-bool splitNames(std::u16string_view path, std::vector<std::u16string_view> &names)
-{
-    names.clear();
-    if (!path.empty() && path.front() == u'\\')
-        return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(u'\\', start);
-        if (end == std::u16string_view::npos)
-            end = path.size();
-        if (end > start) {
-            if (end - start > regtree::kMaxKeyNameLength)
-                return false;
-            names.push_back(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 // Applies a key line as the whole reading does, to the keys on the way only: gives the key that
 // the following values go to when the line names the key at the way's end, else kNoKey.
 class KeyLineOnWay
@@ -48,15 +26,13 @@ public:
 
     KeyId operator()(std::u16string_view text)
     {
-        const std::size_t close = text.rfind(u']');
-        if (close == std::u16string_view::npos)
+        std::u16string_view path;
+        bool remove = false;
+        if (!keyLinePath(text, path, remove))
             return regtree::kNoKey;
-        std::u16string_view path = text.substr(1, close - 1);
-        const bool remove = !path.empty() && path.front() == u'-';
-        if (remove)
-            path.remove_prefix(1);
         std::vector<std::u16string_view> &names = m_names;
-        if (!splitNames(path, names) || !namesUnderRoot(names, m_rootName))
+        if (regtree::splitKeyPathViews(path, names) != kErrorSuccess ||
+            !namesUnderRoot(names, m_rootName))
             return regtree::kNoKey;
         if (remove) {
             // A key off the way is not in the tree: nothing is removed then.

@@ -73,6 +73,20 @@ void applyValueLine(std::u16string_view text, Format format, regtree::KeyId key,
 
 // Reads the lines after the header into tree: each key line (trimmed, starting with "[") goes to
 // keyLine, which gives the key that the values after it go to (or kNoKey), the values to tree.
+// The path of a key line "[path]" or "[-path]", up to its last "]", and whether the line removes
+// the key; false when the line has no "]".
+inline bool keyLinePath(std::u16string_view text, std::u16string_view &path, bool &remove)
+{
+    const std::size_t close = text.rfind(u']');
+    if (close == std::u16string_view::npos)
+        return false;
+    path = text.substr(1, close - 1);
+    remove = !path.empty() && path.front() == u'-';
+    if (remove)
+        path.remove_prefix(1);
+    return true;
+}
+
 // True when the names of a key line's path (names, the root's first) lie under the root
 // rootName and go no deeper than Windows allows.
 template <typename Names> bool namesUnderRoot(const Names &names, std::u16string_view rootName)

@@ -60,11 +60,16 @@ bool equalNames(std::u16string_view a, std::u16string_view b)
     return equalNamesOf(a, b);
 }
 
-Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &names)
+namespace {
+
+// Splits path into out (cleared first) as splitKeyPath describes; on failure out holds the names
+// split before it.
+template <typename Name>
+Win32Error splitKeyPathInto(std::u16string_view path, std::vector<Name> &out)
 {
+    out.clear();
     if (!path.empty() && path.front() == u'\\')
         return kErrorBadPathname;
-    std::vector<std::u16string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find(u'\\', start);
@@ -73,12 +78,27 @@ Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &n
         if (end > start) {
             if (end - start > kMaxKeyNameLength)
                 return kErrorFileNotFound;
-            parts.emplace_back(path.substr(start, end - start));
+            out.emplace_back(path.substr(start, end - start));
         }
         start = end + 1;
     }
-    names = std::move(parts);
     return kErrorSuccess;
+}
+
+} // namespace
+
+Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &names)
+{
+    std::vector<std::u16string> parts;
+    const Win32Error error = splitKeyPathInto(path, parts);
+    if (error == kErrorSuccess)
+        names = std::move(parts);
+    return error;
+}
+
+Win32Error splitKeyPathViews(std::u16string_view path, std::vector<std::u16string_view> &names)
+{
+    return splitKeyPathInto(path, names);
 }
 
 void addMachineViewKeys(Tree &tree)

@@ -112,6 +112,9 @@ enum class View
 // backslash). Returns kErrorBadPathname for a leading backslash and kErrorFileNotFound for a
 // name longer than kMaxKeyNameLength; names is set only on success.
 Win32Error splitKeyPath(std::u16string_view path, std::vector<std::u16string> &names);
+// The same names as views into path, in names (cleared first, and kept for its storage: a reader
+// of many lines reuses one vector); on failure names holds what was split before it.
+Win32Error splitKeyPathViews(std::u16string_view path, std::vector<std::u16string_view> &names);
 
 // Adds what every HKEY_LOCAL_MACHINE of 64-bit Windows has for its views, when missing: the
 // keys Software and Software\Wow6432Node.
