@@ -32,7 +32,7 @@ public:
     {
         starts.push_back({commandLine, workingDirectory});
         events.push_back("start");
-        return startResult;
+        return forwardStarts ? Calls::startProcess(commandLine, workingDirectory) : startResult;
     }
     void writeDebugOutput(const std::u16string &text) override
     {
@@ -66,6 +66,7 @@ public:
 
     // Answers.
     bool startResult = true;
+    bool forwardStarts = false; // the backend's start and its answer instead of startResult
     std::optional<std::u16string> executable;            // the backend's when not set
     std::optional<std::u16string> systemDirectoryAnswer; // the backend's when not set
     bool privilegeResult = true;
