@@ -127,7 +127,7 @@ TEST_F(EntryPointTest, ReturnsZeroWhenNeitherWayStarts)
 
 TEST_F(EntryPointTest, ReturnsOneWhenTheFallbackStarts)
 {
-    ASSERT_TRUE(QFile::copy(VRNLAUNCH_PATH, launcher()));
+    ASSERT_TRUE(QFile::copy(testsupport::builtStandIn(), launcher()));
     const QString record = TemporaryHome::current().path("record.json");
     testsupport::recordLauncherIn(record);
     m_fake.startResult = false;
@@ -149,15 +149,23 @@ int clockStatus(const char16_t *commandLine, bool clockSet)
     return 100; // not reached
 }
 
+// The refused status -1 as the system gives it to the parent.
+#ifdef _WIN32
+constexpr int kRefusedExitCode = -1;
+#else
+constexpr int kRefusedExitCode = 255;
+#endif
+
 TEST(EntryPointClockMode, EndsTheProcessWithTheClockStatus)
 {
     EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5 -localtime=5", true),
                 testing::ExitedWithCode(0), "");
     EXPECT_EXIT(clockStatus(u"/SYNCSYSTEMTIME /internettime=5 /localtime=5", false),
                 testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5", true), testing::ExitedWithCode(255),
-                "");
-    EXPECT_EXIT(clockStatus(u"/syncsystemtime a.jpg", true), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5", true),
+                testing::ExitedWithCode(kRefusedExitCode), "");
+    EXPECT_EXIT(clockStatus(u"/syncsystemtime a.jpg", true),
+                testing::ExitedWithCode(kRefusedExitCode), "");
 }
 
 } // namespace

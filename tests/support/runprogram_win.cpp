@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cwctype>
+#include <cwchar>
 #include <map>
 
 namespace testsupport {
@@ -87,11 +87,13 @@ ProgramResult runProgram(const ProgramRun &run)
     std::wstring environment;
     if (!run.environment.empty())
         environment = environmentBlock(run);
+    DWORD flags = CREATE_NO_WINDOW;
+    if (!environment.empty())
+        flags |= CREATE_UNICODE_ENVIRONMENT;
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(
-        nullptr, line.data(), nullptr, nullptr, TRUE,
-        CREATE_NO_WINDOW | (environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT),
-        environment.empty() ? nullptr : environment.data(), nullptr, &startup, &info);
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags,
+                                        environment.empty() ? nullptr : environment.data(), nullptr,
+                                        &startup, &info);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
     ProgramResult result;
