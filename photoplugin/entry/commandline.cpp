@@ -1,7 +1,7 @@
 #include "entry/commandline.h"
 
 #include "entry/widetext.h"
-#include "platform/cmdline.h"
+#include "platform/calls.h"
 
 #include <string_view>
 #include <vector>
@@ -21,7 +21,7 @@ QStringList workingList(const char16_t *commandLine)
     if (commandLine[0] == u'\0')
         return arguments;
     const std::vector<std::u16string> split =
-        platform::native::splitCommandLine(std::u16string_view(commandLine));
+        platform::calls().splitCommandLine(std::u16string_view(commandLine));
     for (const std::u16string &argument : split) {
         QString text = toQString(argument);
         if (text != QLatin1String("/photo"))

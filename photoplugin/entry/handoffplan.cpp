@@ -2,8 +2,8 @@
 
 #include "entry/widetext.h"
 #include "platform/calls.h"
-#include "platform/detachedprocess.h"
 #include "platform/process.h"
+#include "platform/qtcalls.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ bool startPlannedHandOff(const HandOffPlan &plan)
     // request fails on every system alike.
     if (plan.commandLine && std::size_t(plan.commandLine->size()) >= platform::kMaxCommandLine)
         return false;
-    return platform::native::startDetachedProcess(plan.program, plan.arguments);
+    return platform::qtCalls().startDetachedProcess(plan.program, plan.arguments);
 }
 
 QString handOffFailureReason(const HandOffPlan &plan)

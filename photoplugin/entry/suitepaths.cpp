@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -16,9 +17,15 @@ namespace {
 constexpr char16_t kOrganisation[] = u"torvanel";
 constexpr char16_t kApplication[] = u"Office";
 
-// Becomes true once the running executable is known to be the suite's photo application; read
-// and set by every thread that hands a request over.
-std::atomic<bool> g_photoHost{false};
+// Set once the running executable is known to be the suite's photo application: one more than
+// the seam's generation it was seen in (platform::callsGeneration), zero before; read and set by
+// every thread that hands a request over.
+std::atomic<std::uint32_t> g_photoHostSeen{0};
+
+bool photoHostSeen()
+{
+    return g_photoHostSeen.load() == platform::callsGeneration() + 1;
+}
 
 // The "InstallRoot" setting once one was found, shared by every thread that hands a request
 // over; the settings are read outside the lock, so a slow file holds up no other thread.
@@ -27,6 +34,7 @@ struct InstallRootCache
 {
     std::mutex lock;
     InstallRootSetting found;
+    std::uint32_t generation = 0; // the seam's generation it was found in
 };
 
 InstallRootCache &installRootCache()
@@ -89,9 +97,10 @@ void reportInstallRoot(const InstallRootSetting &setting)
 InstallRootSetting installRootSettingFound()
 {
     InstallRootCache &cache = installRootCache();
+    const std::uint32_t generation = platform::callsGeneration();
     {
         const std::lock_guard<std::mutex> lock(cache.lock);
-        if (cache.found.scope != SettingScope::None)
+        if (cache.found.scope != SettingScope::None && cache.generation == generation)
             return cache.found;
     }
     InstallRootSetting found;
@@ -108,8 +117,10 @@ InstallRootSetting installRootSettingFound()
         return found;
     // Of two threads that read it at once, the first to finish decides what is kept.
     const std::lock_guard<std::mutex> lock(cache.lock);
-    if (cache.found.scope == SettingScope::None)
+    if (cache.found.scope == SettingScope::None || cache.generation != generation) {
         cache.found = found;
+        cache.generation = generation;
+    }
     return cache.found;
 }
 
@@ -155,12 +166,12 @@ QString systemDirectory()
 
 bool isPhotoHostProcess()
 {
-    if (g_photoHost.load())
+    if (photoHostSeen())
         return true;
     const std::u16string executable = platform::calls().executablePath(platform::kMaxPath);
     if (executable.empty())
-        return g_photoHost.load();
+        return photoHostSeen();
     if (toQString(executable).contains(QLatin1String("juxphoto+.exe"), Qt::CaseSensitive))
-        g_photoHost.store(true);
-    return g_photoHost.load();
+        g_photoHostSeen.store(platform::callsGeneration() + 1);
+    return photoHostSeen();
 }

@@ -30,8 +30,9 @@ inline constexpr char16_t kInstallRootSettingKey[] = u"6.0/Common/InstallRoot";
 // The suite's "InstallRoot" setting (kInstallRootSettingKey), the user scope first, then the system
 // scope, each read by readSetting (settingsreading.h): settings files are checked before Qt parses
 // them and read as UTF-8 (Qt's own escapes still work). A found value is kept for the rest of the
-// module's life; while nothing is found every call reads the settings again. Each reading traces
-// what it found (platform trace, shown on request). Safe to call from several threads at once.
+// module's life (a test's platform seam starts without it: platform::callsGeneration); while
+// nothing is found every call reads the settings again. Each reading traces what it found
+// (platform trace, shown on request). Safe to call from several threads at once.
 InstallRootSetting installRootSettingFound();
 
 // True when a found setting came through Qt's fallbacks (a file of the organisation or of the
@@ -56,6 +57,6 @@ QString launcherPath();
 QString systemDirectory();
 
 // True when the running executable's path contains "juxphoto+.exe" (letter case significant).
-// Once true it stays true; while false the path is examined again on every call. Safe to call
-// from several threads at once.
+// Once true it stays true (a test's platform seam starts without it: platform::callsGeneration);
+// while false the path is examined again on every call. Safe to call from several threads at once.
 bool isPhotoHostProcess();

@@ -2,7 +2,6 @@
 
 #include "platform/calls.h"
 #include "platform/dynamiclibrary.h"
-#include "platform/moduleinfo.h"
 
 #include <string>
 
@@ -17,21 +16,22 @@ struct MetaTypeLibrary
 // Loads the meta-type library from this module's folder for the rest of the process.
 MetaTypeLibrary loadMetaTypeLibrary()
 {
-    const std::u16string directory = platform::native::ownLibraryDirectory();
+    platform::Calls &calls = platform::calls();
+    const std::u16string directory = calls.ownLibraryDirectory();
     const std::u16string path = directory + u"/" + kMetaTypeLibraryName + platform::kLibrarySuffix;
     const platform::LibraryHandle library =
-        directory.empty() ? nullptr : platform::native::loadPermanentLibrary(path);
+        directory.empty() ? nullptr : calls.loadPermanentLibrary(path);
     MetaTypeLibrary entries;
     if (library) {
-        entries.id = reinterpret_cast<MetaTypeIdEntry>(
-            platform::native::libraryEntry(library, kMetaTypeIdEntryName));
+        entries.id =
+            reinterpret_cast<MetaTypeIdEntry>(calls.libraryEntry(library, kMetaTypeIdEntryName));
         entries.handOver = reinterpret_cast<MetaTypeHandOverEntry>(
-            platform::native::libraryEntry(library, kMetaTypeHandOverEntryName));
+            calls.libraryEntry(library, kMetaTypeHandOverEntryName));
     }
     if (!entries.id || !entries.handOver) {
-        platform::calls().writeDebugOutput(u"meta-type library not loaded, the module's types "
-                                           u"are not registered: " +
-                                           path);
+        calls.writeDebugOutput(u"meta-type library not loaded, the module's types "
+                               u"are not registered: " +
+                               path);
         return {};
     }
     return entries;

@@ -1,5 +1,6 @@
 #include "platform/calls.h"
 
+#include "platform/cmdline.h"
 #include "platform/debugoutput.h"
 #include "platform/dynamiclibrary.h"
 #include "platform/fileexists.h"
@@ -10,6 +11,7 @@
 #include "platform/systemclock.h"
 #include "platform/wow64directory.h"
 
+#include <atomic>
 #include <new>
 
 namespace platform {
@@ -27,6 +29,8 @@ Calls &backendCalls()
 }
 
 Calls *g_current = nullptr;
+QtCalls *g_currentQt = nullptr;
+std::atomic<std::uint32_t> g_generation{0};
 
 } // namespace
 
@@ -35,6 +39,11 @@ Calls::~Calls() = default;
 bool Calls::startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
     return native::startProcess(commandLine, workingDirectory);
+}
+
+std::vector<std::u16string> Calls::splitCommandLine(std::u16string_view text)
+{
+    return native::splitCommandLine(text);
 }
 
 void Calls::writeDebugOutput(const std::u16string &text)
@@ -91,6 +100,16 @@ std::u16string Calls::systemWow64Directory(std::size_t capacity, std::uint32_t &
 LibraryHandle Calls::loadLibrary(const std::u16string &path)
 {
     return native::loadLibrary(path);
+}
+
+std::u16string Calls::ownLibraryDirectory()
+{
+    return native::ownLibraryDirectory();
+}
+
+LibraryHandle Calls::loadPermanentLibrary(const std::u16string &path)
+{
+    return native::loadPermanentLibrary(path);
 }
 
 LibraryEntry Calls::libraryEntry(LibraryHandle library, const char *name)
@@ -223,14 +242,32 @@ Calls &calls()
     return g_current ? *g_current : backendCalls();
 }
 
-ScopedCalls::ScopedCalls(Calls &replacement) : m_previous(g_current)
+std::uint32_t callsGeneration()
+{
+    return g_generation.load();
+}
+
+QtCalls *installedQtCalls()
+{
+    return g_currentQt;
+}
+
+ScopedCalls::ScopedCalls(Calls &replacement) : m_previous(g_current), m_previousQt(g_currentQt)
 {
     g_current = &replacement;
+    ++g_generation;
+}
+
+ScopedCalls::ScopedCalls(Calls &replacement, QtCalls &qtReplacement) : ScopedCalls(replacement)
+{
+    g_currentQt = &qtReplacement;
 }
 
 ScopedCalls::~ScopedCalls()
 {
     g_current = m_previous;
+    g_currentQt = m_previousQt;
+    ++g_generation;
 }
 
 } // namespace platform

@@ -9,9 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
+
+class QtCalls;
 
 // The platform operations whose use the module's behaviour defines. Module code reaches them
 // only through calls(); a test installs its own implementation with ScopedCalls to observe or
@@ -23,6 +26,8 @@ public:
 
     virtual bool startProcess(const std::u16string &commandLine,
                               const std::u16string &workingDirectory);
+    // The platform's command-line splitter: native::splitCommandLine (cmdline.h).
+    virtual std::vector<std::u16string> splitCommandLine(std::u16string_view text);
     virtual void writeDebugOutput(const std::u16string &text);
     // A diagnostic line shown only on request (native::writeTrace, debugoutput.h).
     virtual void writeTrace(const std::u16string &text);
@@ -43,6 +48,10 @@ public:
     // The version library: where it lies, loading it and its entry points.
     virtual std::u16string systemWow64Directory(std::size_t capacity, std::uint32_t &error);
     virtual LibraryHandle loadLibrary(const std::u16string &path);
+    // The meta-type library: the folder it lies in and its load for the rest of the process
+    // (native::ownLibraryDirectory, moduleinfo.h; native::loadPermanentLibrary).
+    virtual std::u16string ownLibraryDirectory();
+    virtual LibraryHandle loadPermanentLibrary(const std::u16string &path);
     virtual LibraryEntry libraryEntry(LibraryHandle library, const char *name);
     virtual void freeLibrary(LibraryHandle library);
 
@@ -73,18 +82,32 @@ public:
 // The implementation in use: the backend, unless a ScopedCalls is alive.
 Calls &calls();
 
-// Installs an implementation for its lifetime, restoring the previous one on destruction.
-// Meant for tests; the module uses the platform from one thread at a time.
+// Counts the installations and removals of implementations. The state the module keeps for the
+// rest of its load (the install-root setting once found, the photo-host flag) notes the
+// generation it was filled in and counts as empty in any other, so that every implementation
+// installed starts from the state of a freshly loaded module. Without ScopedCalls it never
+// changes.
+std::uint32_t callsGeneration();
+
+// Installs an implementation for its lifetime, restoring the previous one on destruction; the
+// one place where a test replaces the platform, for the calls on Qt's objects (qtcalls.h) too.
+// Meant for tests; installing and removing happen while no other thread uses the platform.
 class ScopedCalls
 {
 public:
     explicit ScopedCalls(Calls &replacement);
+    ScopedCalls(Calls &replacement, QtCalls &qtReplacement);
     ~ScopedCalls();
     ScopedCalls(const ScopedCalls &) = delete;
     ScopedCalls &operator=(const ScopedCalls &) = delete;
 
 private:
     Calls *m_previous;
+    QtCalls *m_previousQt;
 };
+
+// The implementation of the calls on Qt's objects installed by a ScopedCalls, or null for the
+// backend's; qtCalls() (qtcalls.h) answers it.
+QtCalls *installedQtCalls();
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "skin/kshadowborder.h"
 
-#include "platform/nativewindow.h"
+#include "platform/qtcalls.h"
 
 #include <QWindow>
 
@@ -67,7 +67,7 @@ void KShadowBorder::followTarget(bool useWindowGeometry)
     }
     const QRect frame(rect.left() - m_shadowWidth, rect.top() - m_shadowWidth,
                       rect.width() + 2 * m_shadowWidth, rect.height() + 2 * m_shadowWidth);
-    platform::native::moveWindow(*this, frame);
+    platform::qtCalls().moveWindow(*this, frame);
 }
 
 void KShadowBorder::onDelayedShowTimer()

@@ -1,6 +1,7 @@
 #include "entry/commandline.h"
 
 #include "support/qtprinting.h"
+#include "support/recordingcalls.h"
 #include "support/testname.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,21 @@ TEST(ParseCommandLine, AddsToWhatTheCallerHolds)
 
     EXPECT_EQ(parseCommandLine(u"", options, files), DefaultApp);
     EXPECT_EQ(files.size(), 2);
+}
+
+// The arguments are the platform's split of the text; an empty text is not given to it.
+TEST(ParseCommandLine, SplitsThroughTheSeam)
+{
+    testsupport::RecordingCalls fake;
+    fake.splitAnswer = std::vector<std::u16string>{u"/pdfview", u"/photo", u"a b", u"-src=x y"};
+    const platform::ScopedCalls scoped(fake);
+    OptionMap options;
+    QStringList files;
+    EXPECT_EQ(parseCommandLine(u"as the platform splits it", options, files), NamedApp);
+    EXPECT_EQ(options, (OptionMap{{kAppId, "pdfview"}, {"src", "x y"}}));
+    EXPECT_EQ(files, QStringList{"a b"});
+    EXPECT_EQ(parseCommandLine(u"", options, files), DefaultApp);
+    EXPECT_EQ(fake.splitTexts, std::vector<std::u16string>{u"as the platform splits it"});
 }
 
 } // namespace

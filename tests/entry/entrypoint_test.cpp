@@ -69,6 +69,16 @@ TEST_P(RequestTest, IsFilledFromTheParsedCommandLine)
 INSTANTIATE_TEST_SUITE_P(Requests, RequestTest, testing::ValuesIn(kRequestCases),
                          testsupport::CaseName());
 
+// The exported EntryPoint with a command line; its text is wide text on Windows.
+int callEntryPoint(const char16_t *commandLine)
+{
+#ifdef _WIN32
+    return EntryPoint(nullptr, nullptr, reinterpret_cast<const wchar_t *>(commandLine), 1);
+#else
+    return EntryPoint(nullptr, nullptr, commandLine, 1);
+#endif
+}
+
 // EntryPoint against the platform seam, with an installation whose launcher does not exist
 // unless a test puts it there.
 class EntryPointTest : public testing::Test
@@ -100,8 +110,7 @@ protected:
 
 TEST_F(EntryPointTest, HandsOffTheTypicalRequest)
 {
-    EXPECT_EQ(EntryPoint(nullptr, nullptr, uR"(/photo2pdf "C:\My Pictures\a.jpg" -src=menu)", 1),
-              1);
+    EXPECT_EQ(callEntryPoint(uR"(/photo2pdf "C:\My Pictures\a.jpg" -src=menu)"), 1);
     ASSERT_EQ(m_fake.starts.size(), 1u);
     EXPECT_EQ(split(m_fake.starts[0].commandLine),
               (QStringList{launcher(), "Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
@@ -112,7 +121,7 @@ TEST_F(EntryPointTest, HandsOffTheTypicalRequest)
 
 TEST_F(EntryPointTest, EmptyCommandLineHandsOffToTheDefaultApplication)
 {
-    EXPECT_EQ(EntryPoint(nullptr, nullptr, u"", 1), 1);
+    EXPECT_EQ(callEntryPoint(u""), 1);
     ASSERT_EQ(m_fake.starts.size(), 1u);
     EXPECT_EQ(split(m_fake.starts[0].commandLine).mid(5),
               (QStringList{"/app_id=photo2pdf", "/src=photo_", "/app_params=Ii9maWxlPSI="}));
@@ -121,17 +130,17 @@ TEST_F(EntryPointTest, EmptyCommandLineHandsOffToTheDefaultApplication)
 TEST_F(EntryPointTest, ReturnsZeroWhenNeitherWayStarts)
 {
     m_fake.startResult = false;
-    EXPECT_EQ(EntryPoint(nullptr, nullptr, u"/pdfview", 1), 0);
+    EXPECT_EQ(callEntryPoint(u"/pdfview"), 0);
     EXPECT_EQ(m_fake.debugTexts, std::vector<std::u16string>{u"create process failed"});
 }
 
 TEST_F(EntryPointTest, ReturnsOneWhenTheFallbackStarts)
 {
-    ASSERT_TRUE(QFile::copy(VRNLAUNCH_PATH, launcher()));
+    ASSERT_TRUE(QFile::copy(testsupport::builtStandIn(), launcher()));
     const QString record = TemporaryHome::current().path("record.json");
     testsupport::recordLauncherIn(record);
     m_fake.startResult = false;
-    EXPECT_EQ(EntryPoint(nullptr, nullptr, u"/pdfview -appId=other a.jpg", 1), 1);
+    EXPECT_EQ(callEntryPoint(u"/pdfview -appId=other a.jpg"), 1);
     EXPECT_EQ(m_fake.debugTexts.size(), 1u);
     const testsupport::LauncherRecord received = testsupport::waitForLauncherRecord(record);
     QFile::remove(launcher());
@@ -145,9 +154,16 @@ int clockStatus(const char16_t *commandLine, bool clockSet)
     RecordingCalls fake;
     fake.clockResult = clockSet;
     platform::ScopedCalls scoped(fake);
-    EntryPoint(nullptr, nullptr, commandLine, 1);
+    callEntryPoint(commandLine);
     return 100; // not reached
 }
+
+// The refused status -1 as the system gives it to the parent.
+#ifdef _WIN32
+constexpr int kRefusedExitCode = -1;
+#else
+constexpr int kRefusedExitCode = 255;
+#endif
 
 TEST(EntryPointClockMode, EndsTheProcessWithTheClockStatus)
 {
@@ -155,9 +171,10 @@ TEST(EntryPointClockMode, EndsTheProcessWithTheClockStatus)
                 testing::ExitedWithCode(0), "");
     EXPECT_EXIT(clockStatus(u"/SYNCSYSTEMTIME /internettime=5 /localtime=5", false),
                 testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5", true), testing::ExitedWithCode(255),
-                "");
-    EXPECT_EXIT(clockStatus(u"/syncsystemtime a.jpg", true), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5", true),
+                testing::ExitedWithCode(kRefusedExitCode), "");
+    EXPECT_EXIT(clockStatus(u"/syncsystemtime a.jpg", true),
+                testing::ExitedWithCode(kRefusedExitCode), "");
 }
 
 } // namespace

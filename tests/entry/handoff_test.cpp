@@ -1,15 +1,13 @@
-// Starting the launcher through the seam and for real; each case runs in a forked child, so the
-// module-wide caches start empty.
+// Starting the launcher through the seam and for real. Every case installs its own platform
+// seam, so the module-wide caches start empty, as in a freshly loaded module.
 #include "handoffcases.h"
 
 #include "entry/handoffplan.h"
 #include "entry/suitepaths.h"
 #include "platform/process.h"
-#include "support/childprocess.h"
 #include "support/launcherrecord.h"
-#include "support/processcensus.h"
 #include "support/qtprinting.h"
-#include "support/recordingcalls.h"
+#include "support/recordingqtcalls.h"
 #include "support/temporaryhome.h"
 
 #include <QByteArray>
@@ -18,11 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
-using testsupport::RecordingCalls;
+using testsupport::RecordingQtCalls;
 using testsupport::TemporaryHome;
 
 namespace {
@@ -30,7 +29,7 @@ namespace {
 PHOTOPLUGIN_TEMPORARY_HOME();
 
 // The result of a start, then the platform calls made, then the debug texts written.
-QStringList outcome(bool started, const RecordingCalls &fake)
+QStringList outcome(bool started, const RecordingQtCalls &fake)
 {
     QStringList answer{started ? "started" : "failed"};
     for (const std::string &event : fake.events)
@@ -40,7 +39,18 @@ QStringList outcome(bool started, const RecordingCalls &fake)
     return answer;
 }
 
-// Starting the launcher, each case in a child process so the install-root cache starts empty.
+// The same directory, as the system writes it or as Qt does.
+QString comparablePath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+#ifdef _WIN32
+    return clean.toLower();
+#else
+    return clean;
+#endif
+}
+
+// Starting the launcher of a stand-in installation.
 class StartTest : public testing::TestWithParam<const char *>
 {
 protected:
@@ -52,6 +62,7 @@ protected:
         m_launcher = QDir(root + "/..").absoluteFilePath("vrnlaunch.exe");
         m_launcher = QDir::cleanPath(m_launcher);
         m_record = TemporaryHome::current().path("record.json");
+        QFile::remove(m_record);
         testsupport::recordLauncherIn(m_record);
     }
 
@@ -61,36 +72,30 @@ protected:
 
 TEST_P(StartTest, ThroughTheSeamStartsTheCommandLineInTheSystemDirectory)
 {
-    const QStringList result = testsupport::runInChild([] {
-        RecordingCalls fake;
-        fake.systemDirectoryAnswer = u"/system dir";
-        platform::ScopedCalls scoped(fake);
-        const bool started = startHandOff(typicalRequest());
-        QStringList answer{started ? "started" : "failed"};
-        for (const RecordingCalls::Start &start : fake.starts)
-            answer << toQString(start.commandLine) << toQString(start.workingDirectory);
-        answer << QString::number(fake.debugTexts.size());
-        return answer;
-    });
+    RecordingQtCalls fake;
+    fake.systemDirectoryAnswer = u"/system dir";
+    const platform::ScopedCalls scoped(fake, fake);
+    EXPECT_TRUE(startHandOff(typicalRequest()));
     const QString program = m_launcher.contains(' ') ? '"' + m_launcher + '"' : m_launcher;
-    EXPECT_EQ(result, (QStringList{"started",
-                                   program +
-                                       " Run /InstanceId=JuxCloudSvr juxcloudsvrimp.dll /run_app "
-                                       "/app_id=photo2pdf /src=photo_menu /app_params=" +
-                                       kTypicalPayload,
-                                   "/system dir", "0"}));
+    ASSERT_EQ(fake.starts.size(), 1u);
+    EXPECT_EQ(toQString(fake.starts[0].commandLine),
+              program +
+                  " Run /InstanceId=JuxCloudSvr juxcloudsvrimp.dll /run_app "
+                  "/app_id=photo2pdf /src=photo_menu /app_params=" +
+                  kTypicalPayload);
+    EXPECT_EQ(fake.starts[0].workingDirectory, u"/system dir");
+    EXPECT_TRUE(fake.detachedStarts.empty());
+    EXPECT_TRUE(fake.debugTexts.empty());
 }
 
 TEST_P(StartTest, ThroughTheRealStartDeliversEachValueAsOneArgument)
 {
+    platform::Calls backend;
+    const platform::ScopedCalls scoped(backend);
     const HandOffRequest request{
         R"(pdf "view")", "a b",
         QString::fromUtf16(u"C:\\My Pictures\\\u00e9t\u00e9.jpg|\u65e5.png"), "edit", "t 1"};
-    const QStringList result = testsupport::runInChild([&] {
-        return QStringList{startHandOff(request) ? "started" : "failed", systemDirectory()};
-    });
-    ASSERT_EQ(result.size(), 2);
-    EXPECT_EQ(result[0], "started");
+    EXPECT_TRUE(startHandOff(request));
     const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
     ASSERT_TRUE(record.found);
     EXPECT_EQ(record.program, m_launcher);
@@ -102,8 +107,8 @@ TEST_P(StartTest, ThroughTheRealStartDeliversEachValueAsOneArgument)
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(record.arguments[6].mid(12).toLatin1())),
               QString::fromUtf16(u"\"/file=C:\\My Pictures\\\u00e9t\u00e9.jpg|\u65e5.png\" "
                                  u"/action=edit /photo_token=t 1"));
-    EXPECT_FALSE(result[1].isEmpty());
-    EXPECT_EQ(record.workingDirectory, result[1]);
+    ASSERT_FALSE(systemDirectory().isEmpty());
+    EXPECT_EQ(comparablePath(record.workingDirectory), comparablePath(systemDirectory()));
 }
 
 TEST_P(StartTest, RefusedRequestStartsNothingOnEitherWay)
@@ -114,58 +119,57 @@ TEST_P(StartTest, RefusedRequestStartsNothingOnEitherWay)
         {"photo2pdf", "menu", R"(C:\a" /action=del "b)", {}, {}},
     };
     for (const HandOffRequest &request : requests) {
-        const QStringList result = testsupport::runInChild([&] {
-            RecordingCalls fake;
-            fake.startResult = false; // a fallback would follow a first way
-            platform::ScopedCalls scoped(fake);
-            return outcome(startHandOff(request), fake);
-        });
-        EXPECT_EQ(result, (QStringList{"failed", "debug", "debug", handOffRefusal(request, kRoot),
-                                       "create process failed"}));
+        RecordingQtCalls fake;
+        fake.startResult = false; // a fallback would follow a first way
+        const platform::ScopedCalls scoped(fake, fake);
+        EXPECT_EQ(outcome(startHandOff(request), fake),
+                  (QStringList{"failed", "debug", "debug", handOffRefusal(request, kRoot),
+                               "create process failed"}));
     }
 }
 
 TEST_P(StartTest, FallbackRunsOnceTheFirstWayFails)
 {
     const HandOffRequest request{"pdf view", R"(a "b)", "x", {}, {}};
-    const QStringList result = testsupport::runInChild([&] {
-        // The host holds a file and a pipe open, neither closed on exec.
-        const QByteArray held = QFile::encodeName(TemporaryHome::current().path("held"));
-        const int file = open(held.constData(), O_CREAT | O_RDWR, 0600);
-        int pipeEnds[2] = {-1, -1};
-        if (file < 0 || pipe(pipeEnds) != 0)
-            return QStringList{"cannot open"};
-        RecordingCalls fake;
-        fake.startResult = false;
-        platform::ScopedCalls scoped(fake);
-        const bool started = startHandOff(request);
-        QStringList answer{started ? "started" : "failed", QDir::currentPath()};
-        std::string events;
-        for (const std::string &event : fake.events)
-            events += event + ";";
-        answer << QString::fromStdString(events);
-        for (const std::u16string &text : fake.debugTexts)
-            answer << toQString(text);
-        return answer;
-    });
-    ASSERT_EQ(result.size(), 4);
-    EXPECT_EQ(result[0], "started");
-    EXPECT_EQ(result[2], "start;debug;");
-    EXPECT_EQ(result[3], "create process failed");
+#ifndef _WIN32
+    // The host holds a file and a pipe open, neither closed on exec.
+    const QByteArray held = QFile::encodeName(TemporaryHome::current().path("held"));
+    const int file = open(held.constData(), O_CREAT | O_RDWR, 0600);
+    int pipeEnds[2] = {-1, -1};
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(pipe(pipeEnds), 0);
+#endif
+    RecordingQtCalls fake;
+    fake.startResult = false;
+    bool started = false;
+    {
+        const platform::ScopedCalls scoped(fake, fake);
+        started = startHandOff(request);
+    }
+#ifndef _WIN32
+    close(file);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+#endif
+    EXPECT_TRUE(started);
+    EXPECT_EQ(outcome(started, fake), (QStringList{"started", "start", "debug", "detached start",
+                                                   "create process failed"}));
+    ASSERT_EQ(fake.detachedStarts.size(), 1u);
+    EXPECT_EQ(fake.detachedStarts[0].program, m_launcher);
+    EXPECT_EQ(fake.detachedStarts[0].arguments, launcherArguments(request, false));
 
     const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
     ASSERT_TRUE(record.found);
     EXPECT_EQ(record.arguments, launcherArguments(request, false));
     EXPECT_EQ(record.arguments[4], "/app_id=pdf view");
-    EXPECT_EQ(record.workingDirectory, result[1]);
+    EXPECT_EQ(comparablePath(record.workingDirectory), comparablePath(QDir::currentPath()));
     EXPECT_EQ(record.descriptors, QList<int>{});
 }
 
 // A launcher line up to the limit of a process's command line (kMaxCommandLine units with the
 // terminating zero) starts whole; a longer one is refused by the first way, and the detached
-// start is not tried with the same arguments: nothing starts, nothing is cut. The request runs
-// in a child that adopts every process started below it, so a launcher started by either way
-// would be its child, alive or not, when the call returns.
+// start is not tried with the same arguments: nothing starts, nothing is cut. Both ways are the
+// backend's, seen through the seam.
 TEST_P(StartTest, LauncherLineStartsUpToTheLimitAndNothingOverIt)
 {
     struct Row
@@ -181,35 +185,33 @@ TEST_P(StartTest, LauncherLineStartsUpToTheLimitAndNothingOverIt)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.lineLength);
-        const QStringList result = testsupport::runInChild([&] {
-            if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
-                return QStringList{"no subreaper"};
-            HandOffRequest request{"photo2pdf", {}, QString(row.fileLength, 'f'), {}, {}};
-            if (row.lineLength)
-                request.src =
-                    QString(int(row.lineLength - planHandOff(request).commandLine->size()), 's');
-            const HandOffPlan plan = planHandOff(request);
-            const bool started = startHandOff(request);
-            return QStringList{QString::number(plan.commandLine->size()), request.src,
-                               started ? "started" : "failed",
-                               QString::number(testsupport::childProcesses()),
-                               handOffFailureReason(plan)};
-        });
-        ASSERT_EQ(result.size(), 5) << result.join(' ').toStdString();
+        RecordingQtCalls fake;
+        fake.forwardStarts = true;
+        const platform::ScopedCalls scoped(fake, fake);
+        HandOffRequest request{"photo2pdf", {}, QString(row.fileLength, 'f'), {}, {}};
+        if (row.lineLength)
+            request.src =
+                QString(int(row.lineLength - planHandOff(request).commandLine->size()), 's');
+        const HandOffPlan plan = planHandOff(request);
         if (row.lineLength) {
-            EXPECT_EQ(result[0], QString::number(row.lineLength));
+            EXPECT_EQ(std::size_t(plan.commandLine->size()), row.lineLength);
         }
+        const bool started = startHandOff(request);
+        EXPECT_EQ(fake.starts.size(), 1u);
+        EXPECT_TRUE(fake.detachedStarts.empty());
         if (row.starts) {
-            EXPECT_EQ(result.mid(2), (QStringList{"started", "1", ""}));
+            EXPECT_TRUE(started);
+            EXPECT_EQ(handOffFailureReason(plan), "");
             const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
             ASSERT_TRUE(record.found);
             ASSERT_EQ(record.arguments.size(), 7);
-            EXPECT_EQ(record.arguments[5], "/src=photo_" + result[1]);
+            EXPECT_EQ(record.arguments[5], "/src=photo_" + request.src);
         } else {
-            EXPECT_EQ(result.mid(2),
-                      (QStringList{"failed", "0",
-                                   "launcher " + m_launcher +
-                                       ": the command line is longer than 32766 characters"}));
+            EXPECT_FALSE(started);
+            EXPECT_EQ(fake.debugTexts, std::vector<std::u16string>{u"create process failed"});
+            EXPECT_EQ(handOffFailureReason(plan),
+                      "launcher " + m_launcher +
+                          ": the command line is longer than 32766 characters");
         }
     }
 }
@@ -222,28 +224,24 @@ INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Dem
 TEST(HandOff, InsideThePhotoApplicationTheSourceTagIsMarked)
 {
     TemporaryHome::setInstallRoot(QSettings::UserScope, kRoot);
-    const QStringList result = testsupport::runInChild([] {
-        RecordingCalls fake;
-        fake.executable = u"/opt/suite/juxphoto+.exe";
-        platform::ScopedCalls scoped(fake);
-        startHandOff(typicalRequest());
-        return fake.starts.empty() ? QStringList{} : split(toQString(fake.starts[0].commandLine));
-    });
-    ASSERT_EQ(result.size(), 8);
-    EXPECT_EQ(result[6], "/src=D_photo_menu");
+    RecordingQtCalls fake;
+    fake.executable = u"/opt/suite/juxphoto+.exe";
+    const platform::ScopedCalls scoped(fake, fake);
+    startHandOff(typicalRequest());
+    ASSERT_EQ(fake.starts.size(), 1u);
+    const QStringList arguments = split(toQString(fake.starts[0].commandLine));
+    ASSERT_EQ(arguments.size(), 8);
+    EXPECT_EQ(arguments[6], "/src=D_photo_menu");
 }
 
 TEST(HandOff, WithoutAnInstallRootNothingStarts)
 {
     TemporaryHome::setInstallRoot(QSettings::UserScope, QVariant());
     TemporaryHome::setInstallRoot(QSettings::SystemScope, QVariant());
-    const QStringList result = testsupport::runInChild([] {
-        RecordingCalls fake;
-        fake.startResult = false;
-        platform::ScopedCalls scoped(fake);
-        return outcome(startHandOff(typicalRequest()), fake);
-    });
-    EXPECT_EQ(result,
+    RecordingQtCalls fake;
+    fake.startResult = false;
+    const platform::ScopedCalls scoped(fake, fake);
+    EXPECT_EQ(outcome(startHandOff(typicalRequest()), fake),
               (QStringList{"failed", "debug", "debug", "hand-off refused: no installation root",
                            "create process failed"}));
 }
@@ -253,36 +251,47 @@ TEST(HandOff, WithARelativeInstallRootNothingStarts)
 {
     for (const QString root : {"sub", "../x", R"(..\x)"}) {
         TemporaryHome::setInstallRoot(QSettings::UserScope, root);
-        const QStringList result = testsupport::runInChild([] {
-            RecordingCalls fake;
-            fake.startResult = true;
-            platform::ScopedCalls scoped(fake);
-            return outcome(startHandOff(typicalRequest()), fake);
-        });
-        EXPECT_EQ(result, (QStringList{"failed", "debug", "debug",
-                                       "hand-off refused: the installation root \"" + root +
-                                           "\" is not an absolute path",
-                                       "create process failed"}));
+        RecordingQtCalls fake;
+        const platform::ScopedCalls scoped(fake, fake);
+        EXPECT_EQ(outcome(startHandOff(typicalRequest()), fake),
+                  (QStringList{"failed", "debug", "debug",
+                               "hand-off refused: the installation root \"" + root +
+                                   "\" is not an absolute path",
+                               "create process failed"}));
     }
     TemporaryHome::setInstallRoot(QSettings::UserScope, QVariant());
 }
 
+// Both ways fail: the real detached start of a launcher that is not there.
 TEST(HandOff, FailsWhenNeitherWayStartsTheLauncher)
 {
     const QString root = TemporaryHome::current().path("empty suite/office6");
     QDir().mkpath(root);
     TemporaryHome::setInstallRoot(QSettings::UserScope, root);
-    const QStringList result = testsupport::runInChild([] {
-        RecordingCalls fake;
-        platform::ScopedCalls scoped(fake);
-        fake.startResult = false;
-        const bool started = startHandOff({});
-        QStringList answer{started ? "started" : "failed"};
-        for (const std::u16string &text : fake.debugTexts)
-            answer << toQString(text);
-        return answer;
-    });
-    EXPECT_EQ(result, (QStringList{"failed", "create process failed"}));
+    RecordingQtCalls fake;
+    fake.startResult = false;
+    const platform::ScopedCalls scoped(fake, fake);
+    EXPECT_EQ(outcome(startHandOff({}), fake),
+              (QStringList{"failed", "start", "debug", "detached start", "create process failed"}));
+}
+
+// A found setting is kept for the module's life, and a new seam starts without it.
+TEST(HandOff, InstallRootFoundIsKeptUntilTheSeamChanges)
+{
+    const QString first = TemporaryHome::current().path("first/office6");
+    const QString second = TemporaryHome::current().path("second/office6");
+    TemporaryHome::setInstallRoot(QSettings::UserScope, first);
+    {
+        RecordingQtCalls fake;
+        const platform::ScopedCalls scoped(fake, fake);
+        EXPECT_EQ(planHandOff(typicalRequest()).installRoot.value, first);
+        TemporaryHome::setInstallRoot(QSettings::UserScope, second);
+        EXPECT_EQ(planHandOff(typicalRequest()).installRoot.value, first);
+    }
+    RecordingQtCalls fake;
+    const platform::ScopedCalls scoped(fake, fake);
+    EXPECT_EQ(planHandOff(typicalRequest()).installRoot.value, second);
+    TemporaryHome::setInstallRoot(QSettings::UserScope, QVariant());
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // Settings files from outside: every file Qt would read is read through the platform's check,
-// whatever bytes the environment holds and however the file is swapped meanwhile.
+// whatever bytes the environment holds and however the file is swapped meanwhile. Each case sets
+// the environment it reads in and installs its own platform seam, so the module-wide caches
+// start empty; the environment is restored afterwards.
 #include "entry/handoffplan.h"
 #include "entry/settingsreading.h"
 #include "entry/suitepaths.h"
 
 #include "platform/calls.h"
-#include "support/childprocess.h"
 #include "support/qtprinting.h"
 #include "support/recordingcalls.h"
 #include "support/temporaryhome.h"
@@ -27,7 +28,6 @@
 #include <vector>
 
 using testsupport::RecordingCalls;
-using testsupport::runInChild;
 using testsupport::TemporaryHome;
 
 namespace {
@@ -55,12 +55,60 @@ bool writeFile(const QByteArray &path, const QByteArray &bytes)
            file.write(bytes) == bytes.size();
 }
 
-// The environment of a child: each variable given a value, or removed when the value is empty.
-void setEnvironment(const std::vector<std::pair<const char *, QByteArray>> &variables)
+// The environment of one case for its lifetime: each variable given a value, or removed when the
+// value is empty; restored as it was on destruction.
+class CaseEnvironment
 {
-    for (const auto &[name, value] : variables)
-        value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
-}
+public:
+    explicit CaseEnvironment(const std::vector<std::pair<const char *, QByteArray>> &variables)
+    {
+        for (const auto &[name, value] : variables) {
+            m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+        }
+    }
+    ~CaseEnvironment()
+    {
+        for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved)
+            saved->set ? qputenv(saved->name, saved->value) : qunsetenv(saved->name);
+    }
+    CaseEnvironment(const CaseEnvironment &) = delete;
+    CaseEnvironment &operator=(const CaseEnvironment &) = delete;
+
+private:
+    struct Saved
+    {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+// Reads with the effective user and group "nobody" while it lives, when the program runs as
+// root (root reads every file); back to root on destruction.
+class WithoutRoot
+{
+public:
+    WithoutRoot()
+    {
+        if (geteuid() != 0)
+            return;
+        m_dropped = setegid(65534) == 0 && seteuid(65534) == 0;
+    }
+    ~WithoutRoot()
+    {
+        if (m_dropped && (seteuid(0) != 0 || setegid(0) != 0))
+            ADD_FAILURE() << "could not take root back";
+    }
+    WithoutRoot(const WithoutRoot &) = delete;
+    WithoutRoot &operator=(const WithoutRoot &) = delete;
+
+    bool ready() const { return m_dropped || geteuid() != 0; }
+
+private:
+    bool m_dropped = false;
+};
 
 class SettingsReadingTest : public testing::Test
 {
@@ -129,21 +177,21 @@ TEST_F(SettingsReadingTest, FifoWhereverQtWouldReadIsRefused)
         ASSERT_TRUE(QDir().mkpath(QFile::decodeName(root + "/elsewhere/deep")));
         ASSERT_EQ(symlink((root + "/elsewhere/deep").constData(), (root + "/link").constData()), 0);
 
-        const QStringList answer = runInChild([&] {
-            alarm(20); // a child that waits on the FIFO ends and fails the test
-            setEnvironment(environment);
-            RecordingCalls fake;
-            platform::ScopedCalls scoped(fake);
-            const InstallRootSetting found = installRootSettingFound();
-            return QStringList{found.value, found.refusal,
-                               fake.debugTexts.empty()
-                                   ? QString()
-                                   : QString::fromStdU16String(fake.debugTexts.front())};
-        });
+        alarm(20); // a reading that waits on the FIFO ends the program and fails the test
+        const CaseEnvironment caseEnvironment(environment);
+        RecordingCalls fake;
+        const platform::ScopedCalls scoped(fake);
+        const InstallRootSetting found = installRootSettingFound();
+        alarm(0);
+        const QStringList answer{found.value, found.refusal,
+                                 fake.debugTexts.empty()
+                                     ? QString()
+                                     : QString::fromStdU16String(fake.debugTexts.front())};
         const QString refusal = "not a regular file: " + QFile::decodeName(fifo);
         EXPECT_EQ(answer.value(0), "") << c.name;
         EXPECT_EQ(answer.value(1), refusal) << c.name;
-        EXPECT_TRUE(answer.value(2).contains(refusal)) << c.name << ": " << answer.value(2).toStdString();
+        EXPECT_TRUE(answer.value(2).contains(refusal))
+            << c.name << ": " << answer.value(2).toStdString();
     }
 }
 
@@ -163,11 +211,11 @@ TEST_F(SettingsReadingTest, LinkSwitchedWhileReadingNeverWaitsNorReadsTooMuch)
     ASSERT_TRUE(makeParent(link));
     ASSERT_EQ(symlink(regular.constData(), link.constData()), 0);
 
-    const QStringList answer = runInChild([&] {
+    const QStringList answer = [&] {
         alarm(60);
-        setEnvironment(ownDirectories(m_root));
+        const CaseEnvironment caseEnvironment(ownDirectories(m_root));
         RecordingCalls fake;
-        platform::ScopedCalls scoped(fake);
+        const platform::ScopedCalls scoped(fake);
         std::atomic<bool> done{false};
         std::thread switcher([&] {
             const QByteArray next = link + ".next";
@@ -193,13 +241,14 @@ TEST_F(SettingsReadingTest, LinkSwitchedWhileReadingNeverWaitsNorReadsTooMuch)
         }
         done = true;
         switcher.join();
+        alarm(0);
         rusage usage = {};
         getrusage(RUSAGE_SELF, &usage);
         return QStringList{QString::number(values + refusals), firstOther,
                            usage.ru_maxrss < 256 * 1024
                                ? "bounded"
                                : "peak " + QString::number(usage.ru_maxrss) + " KiB"};
-    });
+    }();
     EXPECT_EQ(answer, (QStringList{"300", "", "bounded"}));
 }
 
@@ -207,7 +256,7 @@ TEST_F(SettingsReadingTest, LinkSwitchedWhileReadingNeverWaitsNorReadsTooMuch)
 // then has no value: not a missing setting.
 TEST_F(SettingsReadingTest, UnreadableFileIsReportedAsUnreadable)
 {
-    // Its own folder that anyone may pass through, for a child that is not root.
+    // Its own folder that anyone may pass through, for a reader that is not root.
     QTemporaryDir own;
     ASSERT_TRUE(own.isValid());
     ASSERT_EQ(chmod(QFile::encodeName(own.path()).constData(), 0755), 0);
@@ -216,18 +265,17 @@ TEST_F(SettingsReadingTest, UnreadableFileIsReportedAsUnreadable)
     ASSERT_TRUE(writeFile(file, kSettings));
     ASSERT_EQ(chmod(file.constData(), 0), 0);
 
-    const QStringList answer = runInChild([&] {
-        alarm(20);
-        setEnvironment(ownDirectories(root));
-        // Root reads every file: the child gives up root first (for good: it is a child).
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    const QStringList answer = [&] {
+        const CaseEnvironment caseEnvironment(ownDirectories(root));
+        const WithoutRoot withoutRoot;
+        if (!withoutRoot.ready())
             return QStringList{"could not give up root"};
         RecordingCalls fake;
-        platform::ScopedCalls scoped(fake);
+        const platform::ScopedCalls scoped(fake);
         const HandOffPlan plan = planHandOff(HandOffRequest{});
         return QStringList{settingScopeName(plan.installRoot.scope), plan.installRoot.refusal,
                            handOffFailureReason(plan)};
-    });
+    }();
     const QString refusal = "cannot be read: " + QFile::decodeName(file);
     ASSERT_EQ(answer.size(), 3) << answer.join('\n').toStdString();
     EXPECT_EQ(answer[0], "none");
@@ -251,18 +299,16 @@ TEST_F(SettingsReadingTest, FallbackLabelReadsNothingAgain)
             return true;
         }
     };
-    const QStringList answer = runInChild([&] {
-        alarm(20);
-        setEnvironment(ownDirectories(m_root));
-        FifoOnTrace fake;
-        fake.fifo = ownFile;
-        platform::ScopedCalls scoped(fake);
-        const InstallRootSetting found = installRootSettingFound();
-        QStringList seen{found.value, foundThroughFallback(found) ? "fallback" : "own"};
-        for (const std::u16string &text : fake.traceTexts)
-            seen << QString::fromStdU16String(text);
-        return seen;
-    });
+    alarm(20);
+    const CaseEnvironment caseEnvironment(ownDirectories(m_root));
+    FifoOnTrace fake;
+    fake.fifo = ownFile;
+    const platform::ScopedCalls scoped(fake);
+    const InstallRootSetting found = installRootSettingFound();
+    alarm(0);
+    QStringList answer{found.value, foundThroughFallback(found) ? "fallback" : "own"};
+    for (const std::u16string &text : fake.traceTexts)
+        answer << QString::fromStdU16String(text);
     ASSERT_EQ(answer.size(), 3) << answer.join('\n').toStdString();
     EXPECT_EQ(answer[0], "/suite/office6");
     EXPECT_EQ(answer[1], "fallback");
@@ -275,10 +321,10 @@ TEST_F(SettingsReadingTest, FallbackLabelReadsNothingAgain)
 TEST_F(SettingsReadingTest, SameSizeRewriteIsReadAnew)
 {
     const QByteArray file = m_root + "/config/torvanel/Office.conf";
-    const QStringList answer = runInChild([&] {
-        setEnvironment(ownDirectories(m_root));
+    const QStringList answer = [&] {
+        const CaseEnvironment caseEnvironment(ownDirectories(m_root));
         RecordingCalls fake;
-        platform::ScopedCalls scoped(fake);
+        const platform::ScopedCalls scoped(fake);
         QStringList wrong;
         for (int i = 0; i < 40; ++i) {
             const QString value = "/suite" + QString::number(i % 10);
@@ -289,7 +335,7 @@ TEST_F(SettingsReadingTest, SameSizeRewriteIsReadAnew)
                 wrong << value + " read as " + read;
         }
         return wrong;
-    });
+    }();
     EXPECT_EQ(answer, QStringList{});
 }
 

@@ -1,7 +1,6 @@
 #include "entry/suitepaths.h"
 
 #include "platform/calls.h"
-#include "support/childprocess.h"
 #include "support/qtprinting.h"
 #include "support/recordingcalls.h"
 #include "support/temporaryhome.h"
@@ -10,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using testsupport::RecordingCalls;
-using testsupport::runInChild;
 using testsupport::TemporaryHome;
 
 namespace {
@@ -26,8 +26,15 @@ QString yesNo(bool value)
     return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-// The module-wide caches are filled only in child processes (runInChild); this process only
-// writes the settings they read.
+// The setting as a freshly loaded module reads it: a seam of its own starts without the
+// module-wide caches.
+QString installRootOfAFreshModule()
+{
+    platform::Calls backend;
+    const platform::ScopedCalls scoped(backend);
+    return installRootSetting();
+}
+
 class SuitePathsTest : public testing::Test
 {
 protected:
@@ -55,7 +62,9 @@ TEST_F(SuitePathsTest, LauncherIsInTheParentOfTheInstallationRoot)
     // Without a parent the directory stays where it is.
     EXPECT_EQ(launcherPathIn(m_home + "/no parent/office6"),
               m_home + "/no parent/office6/vrnlaunch.exe");
+#ifndef _WIN32
     EXPECT_EQ(launcherPathIn("/"), "/vrnlaunch.exe");
+#endif
     // An empty root is the current directory.
     QDir parent = QDir::current();
     ASSERT_TRUE(parent.cdUp());
@@ -66,18 +75,15 @@ TEST_F(SuitePathsTest, UserScopeComesFirst)
 {
     setInstallRoot(QSettings::UserScope, m_home + "/user/office6");
     setInstallRoot(QSettings::SystemScope, m_home + "/system/office6");
-    EXPECT_EQ(runInChild([] { return QStringList{installRootSetting()}; }),
-              QStringList{m_home + "/user/office6"});
+    EXPECT_EQ(QStringList{installRootOfAFreshModule()}, QStringList{m_home + "/user/office6"});
 }
 
 TEST_F(SuitePathsTest, SystemScopeWhenTheUserScopeHasNoValue)
 {
     setInstallRoot(QSettings::SystemScope, m_home + "/system/office6");
-    EXPECT_EQ(runInChild([] { return QStringList{installRootSetting()}; }),
-              QStringList{m_home + "/system/office6"});
+    EXPECT_EQ(QStringList{installRootOfAFreshModule()}, QStringList{m_home + "/system/office6"});
     setInstallRoot(QSettings::UserScope, "");
-    EXPECT_EQ(runInChild([] { return QStringList{installRootSetting()}; }),
-              QStringList{m_home + "/system/office6"});
+    EXPECT_EQ(QStringList{installRootOfAFreshModule()}, QStringList{m_home + "/system/office6"});
 }
 
 TEST_F(SuitePathsTest, EmptySettingIsReadAgainAndAFoundOneIsKept)
@@ -85,17 +91,17 @@ TEST_F(SuitePathsTest, EmptySettingIsReadAgainAndAFoundOneIsKept)
     const QString first = m_home + "/first/office6";
     const QString second = m_home + "/second/office6";
     QDir().mkpath(first);
-    const QStringList answers = runInChild([&] {
-        QStringList seen{installRootSetting(), installRootSetting()};
-        setInstallRoot(QSettings::UserScope, first);
-        seen << installRootSetting();
-        setInstallRoot(QSettings::UserScope, second);
-        seen << installRootSetting() << launcherPath();
-        return seen;
-    });
+    platform::Calls backend;
+    const platform::ScopedCalls scoped(backend);
+    QStringList answers{installRootSetting(), installRootSetting()};
+    setInstallRoot(QSettings::UserScope, first);
+    answers << installRootSetting();
+    setInstallRoot(QSettings::UserScope, second);
+    answers << installRootSetting() << launcherPath();
     EXPECT_EQ(answers, (QStringList{"", "", first, first, m_home + "/first/vrnlaunch.exe"}));
 }
 
+#ifndef _WIN32
 // A settings file that is not a regular file (here a FIFO, on which Qt's reader would wait for
 // ever, and a directory) makes its scope's settings read as missing.
 TEST_F(SuitePathsTest, SettingsFileThatIsNoRegularFileReadsAsMissing)
@@ -103,25 +109,27 @@ TEST_F(SuitePathsTest, SettingsFileThatIsNoRegularFileReadsAsMissing)
     setInstallRoot(QSettings::SystemScope, m_home + "/system/office6");
     const QString userFile = TemporaryHome::current().path("config/torvanel/Office.conf");
     const QString systemFile = TemporaryHome::current().path("system-config/torvanel/Office.conf");
-    const auto installRootInChild = [] {
-        return runInChild([] {
-            alarm(20); // a child that waits on the FIFO ends and fails the test
-            RecordingCalls fake;
-            platform::ScopedCalls scoped(fake);
-            return QStringList{installRootSetting(), QString::number(fake.debugTexts.size())};
-        });
+    const auto installRootOfAFreshModuleWithItsTexts = [] {
+        alarm(20); // a reading that waits on the FIFO ends the program and fails the test
+        RecordingCalls fake;
+        const platform::ScopedCalls scoped(fake);
+        const QStringList answer{installRootSetting(), QString::number(fake.debugTexts.size())};
+        alarm(0);
+        return answer;
     };
     QFile::remove(userFile);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(userFile).path()));
     ASSERT_EQ(mkfifo(QFile::encodeName(userFile).constData(), 0600), 0);
-    EXPECT_EQ(installRootInChild(), (QStringList{m_home + "/system/office6", "1"}));
+    EXPECT_EQ(installRootOfAFreshModuleWithItsTexts(),
+              (QStringList{m_home + "/system/office6", "1"}));
     ASSERT_TRUE(QFile::remove(userFile));
 
     QFile::remove(systemFile);
     ASSERT_TRUE(QDir().mkpath(systemFile));
-    EXPECT_EQ(installRootInChild(), (QStringList{"", "2"}));
+    EXPECT_EQ(installRootOfAFreshModuleWithItsTexts(), (QStringList{"", "2"}));
     ASSERT_TRUE(QDir().rmdir(systemFile));
 }
+#endif
 
 TEST_F(SuitePathsTest, SystemDirectoryComesFromThePlatform)
 {
@@ -136,48 +144,55 @@ TEST_F(SuitePathsTest, SystemDirectoryComesFromThePlatform)
 
 TEST_F(SuitePathsTest, PhotoHostOnceSeenStaysSeen)
 {
-    const QStringList answers = runInChild([] {
+    RecordingCalls fake;
+    const platform::ScopedCalls scoped(fake);
+    fake.executable = u"/opt/suite/juxphoto+.exe";
+    QStringList seen{yesNo(isPhotoHostProcess())};
+    fake.executable = u"/usr/bin/other";
+    seen << yesNo(isPhotoHostProcess()) << QString::number(fake.executableCapacities.size());
+    EXPECT_EQ(seen, (QStringList{"yes", "yes", "1"}));
+}
+
+// The flag belongs to the module's state: a new seam starts without it.
+TEST_F(SuitePathsTest, PhotoHostSeenIsForgottenByANewSeam)
+{
+    {
         RecordingCalls fake;
-        platform::ScopedCalls scoped(fake);
+        const platform::ScopedCalls scoped(fake);
         fake.executable = u"/opt/suite/juxphoto+.exe";
-        QStringList seen{yesNo(isPhotoHostProcess())};
-        fake.executable = u"/usr/bin/other";
-        seen << yesNo(isPhotoHostProcess()) << QString::number(fake.executableCapacities.size());
-        return seen;
-    });
-    EXPECT_EQ(answers, (QStringList{"yes", "yes", "1"}));
+        ASSERT_TRUE(isPhotoHostProcess());
+    }
+    RecordingCalls fake;
+    const platform::ScopedCalls scoped(fake);
+    fake.executable = u"/usr/bin/other";
+    EXPECT_FALSE(isPhotoHostProcess());
+    EXPECT_EQ(fake.executableCapacities.size(), 1u);
 }
 
 TEST_F(SuitePathsTest, PhotoHostNameIsCaseSensitiveAndExaminedAgainWhileNotSeen)
 {
-    const QStringList answers = runInChild([] {
-        RecordingCalls fake;
-        platform::ScopedCalls scoped(fake);
-        fake.executable = u"/opt/suite/JuxPhoto+.exe";
-        QStringList seen{yesNo(isPhotoHostProcess())};
-        fake.executable = u"";
-        seen << yesNo(isPhotoHostProcess());
-        fake.executable = u"/opt/juxphoto+.exe.d/host";
-        seen << yesNo(isPhotoHostProcess());
-        seen << QString::number(fake.executableCapacities.size())
-             << QString::number(fake.executableCapacities.front());
-        return seen;
-    });
-    EXPECT_EQ(answers, (QStringList{"no", "no", "yes", "3", "260"}));
+    RecordingCalls fake;
+    const platform::ScopedCalls scoped(fake);
+    fake.executable = u"/opt/suite/JuxPhoto+.exe";
+    QStringList seen{yesNo(isPhotoHostProcess())};
+    fake.executable = u"";
+    seen << yesNo(isPhotoHostProcess());
+    fake.executable = u"/opt/juxphoto+.exe.d/host";
+    seen << yesNo(isPhotoHostProcess());
+    seen << QString::number(fake.executableCapacities.size())
+         << QString::number(fake.executableCapacities.front());
+    EXPECT_EQ(seen, (QStringList{"no", "no", "yes", "3", "260"}));
 }
 
 TEST_F(SuitePathsTest, PhotoHostNameBeyondTheBufferIsMissed)
 {
-    const QStringList answers = runInChild([] {
-        RecordingCalls fake;
-        platform::ScopedCalls scoped(fake);
-        fake.executable = u"/" + std::u16string(250, u'a') + u"/juxphoto+.exe";
-        QStringList seen{yesNo(isPhotoHostProcess())};
-        fake.executable.reset(); // this test program itself
-        seen << yesNo(isPhotoHostProcess());
-        return seen;
-    });
-    EXPECT_EQ(answers, (QStringList{"no", "no"}));
+    RecordingCalls fake;
+    const platform::ScopedCalls scoped(fake);
+    fake.executable = u"/" + std::u16string(250, u'a') + u"/juxphoto+.exe";
+    QStringList seen{yesNo(isPhotoHostProcess())};
+    fake.executable.reset(); // this test program itself
+    seen << yesNo(isPhotoHostProcess());
+    EXPECT_EQ(seen, (QStringList{"no", "no"}));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // XDG_CONFIG_HOME, HKEY_LOCAL_MACHINE from the first directory of XDG_CONFIG_DIRS, both only
 // files a user can write. The tool runs where it was built, so without the marker beside it the
 // root is either a registry value or the tool's directory.
-#include "runchild.h"
+#include "support/runprogram.h"
 
 #include "platform/regcases.h"
 #include "platform/scopedenv.h"
@@ -97,7 +97,7 @@ TEST_P(LocateCommand, PrintsRootAndEdition)
     const ScopedEnv system("XDG_CONFIG_DIRS", (directory.path() / "system").string() + ":/etc/xdg");
     const std::filesystem::path output = directory.path() / "output";
 
-    ASSERT_EQ(testsupport::runChild(TOOL_PATH, {"locate"}, output), 0);
+    ASSERT_EQ(testsupport::runProgram({TOOL_PATH, {"locate"}, output, {}}).status, 0);
 
     const std::string root =
         c.root == kExecutableDirectory

@@ -3,7 +3,7 @@
 // unique key and removed afterwards, and wine's own shell. A copy of the probe program in a
 // temporary directory is the host executable beside which the marker and the product
 // configuration lie.
-#include "runchild.h"
+#include "support/runprogram.h"
 
 #include "install/configcipherkey.h"
 #include "install/installlocator.h"
@@ -124,7 +124,7 @@ protected:
     std::vector<std::string> locate()
     {
         const std::filesystem::path output = m_directory.path() / "output";
-        EXPECT_EQ(testsupport::runChild(m_host / PROBE_FILE_NAME, {}, output), 0);
+        EXPECT_EQ(testsupport::runProgram({m_host / PROBE_FILE_NAME, {}, output, {}}).status, 0);
         return testsupport::readLines(output);
     }
 

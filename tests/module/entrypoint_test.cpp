@@ -18,15 +18,14 @@ PHOTOPLUGIN_TEMPORARY_HOME();
 class ModuleTest : public StandInSuiteTest
 {
 protected:
-    static testsupport::ProgramResult
-    host(const QString &commandLine, bool dropClock = false,
-         const std::vector<std::pair<std::string, std::string>> &env = {})
+    static HostRun host(const QString &commandLine, bool dropClock = false,
+                        const std::vector<std::pair<std::string, std::string>> &env = {})
     {
         std::vector<std::string> argv{MODULE_HOST_PATH, MODULE_PATH};
         if (dropClock)
             argv.push_back("--drop-clock-capability");
         argv.push_back(commandLine.toStdString());
-        return testsupport::runProgram(argv, outputFile(), env);
+        return runHost(argv, outputFile(), env);
     }
 };
 
@@ -85,7 +84,7 @@ TEST_F(ModuleTest, ClockModeWithoutTheCapabilityEndsWithOne)
 {
     // Equal values: even a wrongly allowed change would set the clock to its own reading.
     const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
-    const testsupport::ProgramResult result =
+    const HostRun result =
         host("/syncsystemtime -internettime=" + now + " -localtime=" + now, true);
     EXPECT_EQ(result.status, 1) << result.output.toStdString();
 }

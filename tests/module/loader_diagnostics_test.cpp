@@ -17,12 +17,11 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 class LoaderDiagnosticsTest : public StandInSuiteTest
 {
 protected:
-    static testsupport::ProgramResult loader(const std::vector<std::string> &arguments,
-                                             const Env &env = {})
+    static HostRun loader(const std::vector<std::string> &arguments, const Env &env = {})
     {
         std::vector<std::string> argv{LOADER_PATH};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return testsupport::runProgram(argv, outputFile(), env);
+        return runHost(argv, outputFile(), env);
     }
 
     // A settings home of its own below name whose Office.conf holds text exactly as given,
@@ -77,7 +76,7 @@ TEST_F(LoaderDiagnosticsTest, FailedHandOffSaysInOneLineWhichLauncherAndWhy)
             QFile::copy(VRNLAUNCH_PATH, launcherFile);
             chmod(QFile::encodeName(launcherFile).constData(), c.launcherMode);
         }
-        const testsupport::ProgramResult result = loader({"/photo2pdf", "a.jpg"}, env);
+        const HostRun result = loader({"/photo2pdf", "a.jpg"}, env);
         EXPECT_EQ(result.status, 1) << c.name;
         const QList<QByteArray> lines = result.output.trimmed().split('\n');
         EXPECT_EQ(lines.size(), 1) << c.name << ": " << result.output.toStdString();
@@ -102,7 +101,7 @@ TEST_F(LoaderDiagnosticsTest, VerboseAndTheVariableShowTheModulesDebugLines)
              {{"--verbose", "/photo2pdf", "a.jpg"}, env},
              {{"-v", "/photo2pdf", "a.jpg"}, env},
              {{"/photo2pdf", "a.jpg"}, variable}}) {
-        const testsupport::ProgramResult result = loader(arguments, environment);
+        const HostRun result = loader(arguments, environment);
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.output.contains(read)) << result.output.toStdString();
         EXPECT_TRUE(result.output.contains("photoplugin: create process failed\n"))
@@ -115,7 +114,7 @@ TEST_F(LoaderDiagnosticsTest, ShortHelpIsTheHelpUnlessAfterTheOptionsEnd)
 {
     const QByteArray help = loader({"--help"}).output;
     EXPECT_EQ(loader({"-h"}).output, help);
-    const testsupport::ProgramResult passedOn = loader({"--", "-h"});
+    const HostRun passedOn = loader({"--", "-h"});
     EXPECT_EQ(passedOn.status, 0);
     EXPECT_FALSE(passedOn.output.contains("usage"));
     EXPECT_TRUE(testsupport::waitForLauncherRecord(recordPath()).found);
@@ -125,7 +124,7 @@ TEST_F(LoaderDiagnosticsTest, AbsolutePathOfAFileIsWarnedAboutAndStillPassedOn)
 {
     const QString file = QDir(base(".")).canonicalPath() + "/picture.jpg";
     QFile(file).open(QIODevice::WriteOnly);
-    const testsupport::ProgramResult result =
+    const HostRun result =
         loader({"/photo2pdf", file.toStdString(), "picture.jpg", "/no/such/file.jpg"});
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.output.contains(
@@ -142,7 +141,7 @@ TEST_F(LoaderDiagnosticsTest, DryRunPrintsWhatTheLauncherThenReceives)
                                               "-action=edit", "-photo_token=t\"1"};
     std::vector<std::string> dryRun{"--dry-run"};
     dryRun.insert(dryRun.end(), request.begin(), request.end());
-    const testsupport::ProgramResult plan = loader(dryRun);
+    const HostRun plan = loader(dryRun);
     EXPECT_EQ(plan.status, 0) << plan.output.toStdString();
     EXPECT_FALSE(QFile::exists(recordPath())) << "the dry run started the launcher";
 
@@ -166,7 +165,7 @@ TEST_F(LoaderDiagnosticsTest, DryRunPrintsWhatTheLauncherThenReceives)
 TEST_F(LoaderDiagnosticsTest, DryRunOfABrokenInstallationSaysWhyAndStartsNothing)
 {
     const Env env = settingsHome("dry broken", "");
-    const testsupport::ProgramResult plan = loader({"--dry-run", "/photo2pdf"}, env);
+    const HostRun plan = loader({"--dry-run", "/photo2pdf"}, env);
     EXPECT_EQ(plan.status, 1);
     EXPECT_EQ(field(plan.output, "InstallRoot"), "(none)");
     EXPECT_EQ(field(plan.output, "scope"), "none");
@@ -179,7 +178,7 @@ TEST_F(LoaderDiagnosticsTest, DryRunSaysWhenTheValueCameThroughAFallbackFile)
     Env env = settingsHome("fallback", "[6.0]\nCommon\\InstallRoot=BASE/suite/office6\n");
     env.front().first = "XDG_CONFIG_DIRS";
     env.emplace_back("XDG_CONFIG_HOME", QFile::encodeName(base("fallback/empty")).toStdString());
-    const testsupport::ProgramResult plan = loader({"--dry-run", "/photo2pdf"}, env);
+    const HostRun plan = loader({"--dry-run", "/photo2pdf"}, env);
     EXPECT_EQ(field(plan.output, "InstallRoot"), '"' + base("fallback") + "/suite/office6\"");
     EXPECT_EQ(field(plan.output, "scope"), "user (through a fallback file)");
 }
@@ -241,7 +240,7 @@ TEST_F(LoaderDiagnosticsTest, ControlCharactersAreShownEscaped)
         {"failure line", {"/photo2pdf", file, action}, clearingRoot, 1, "/\\x1b[2J\")\n"},
     };
     for (const auto &c : cases) {
-        const testsupport::ProgramResult result = loader(c.arguments, c.env);
+        const HostRun result = loader(c.arguments, c.env);
         EXPECT_EQ(result.status, c.status) << c.name;
         EXPECT_TRUE(result.output.contains(c.shown))
             << c.name << ": " << result.output.toStdString();
@@ -256,7 +255,7 @@ TEST_F(LoaderDiagnosticsTest, ControlCharactersAreShownEscaped)
 TEST_F(LoaderDiagnosticsTest, UnquotedCommaIsPointedOutInTheVerboseOutput)
 {
     const Env env = settingsHome("unquoted", "[6.0]\nCommon\\InstallRoot=BASE/a, b/office6\n");
-    const testsupport::ProgramResult result = loader({"-v", "/photo2pdf"}, env);
+    const HostRun result = loader({"-v", "/photo2pdf"}, env);
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.output.contains("is a list: quote a value that holds a comma"))
         << result.output.toStdString();

@@ -13,19 +13,18 @@ PHOTOPLUGIN_TEMPORARY_HOME();
 class LoaderTest : public StandInSuiteTest
 {
 protected:
-    static testsupport::ProgramResult
-    loader(const std::vector<std::string> &arguments,
-           const std::vector<std::pair<std::string, std::string>> &env = {})
+    static HostRun loader(const std::vector<std::string> &arguments,
+                          const std::vector<std::pair<std::string, std::string>> &env = {})
     {
         std::vector<std::string> argv{LOADER_PATH};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return testsupport::runProgram(argv, outputFile(), env);
+        return runHost(argv, outputFile(), env);
     }
 };
 
 TEST_F(LoaderTest, HelpDescribesTheUse)
 {
-    const testsupport::ProgramResult result = loader({"--help"});
+    const HostRun result = loader({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.output.contains(
         "usage: photoplugin-run [--module FILE] [--verbose] [--dry-run] [--] ARG..."));
@@ -39,7 +38,7 @@ TEST_F(LoaderTest, UsageErrorsExitWithTwo)
         {R"("a b)"}, // a first argument the Windows rules cannot give back
     };
     for (const std::vector<std::string> &arguments : mistakes) {
-        const testsupport::ProgramResult result = loader(arguments);
+        const HostRun result = loader(arguments);
         EXPECT_EQ(result.status, 2) << arguments.front();
         EXPECT_TRUE(result.output.startsWith("photoplugin-run: ")) << result.output.toStdString();
     }
@@ -66,9 +65,9 @@ TEST_F(LoaderTest, ModuleThatCannotBeLoadedExitsWithThreeAndSaysWhy)
     };
     for (const auto &c : cases) {
         // timeout ends a load that waits, with status 124.
-        const testsupport::ProgramResult result = testsupport::runProgram(
-            {"/usr/bin/timeout", "20", LOADER_PATH, "--module", c.module, "/photo2pdf"},
-            outputFile());
+        const HostRun result =
+            runHost({"/usr/bin/timeout", "20", LOADER_PATH, "--module", c.module, "/photo2pdf"},
+                    outputFile());
         EXPECT_EQ(result.status, 3) << c.module;
         const QByteArray start =
             "photoplugin-run: cannot load " + QByteArray(c.module.c_str()) + ": ";

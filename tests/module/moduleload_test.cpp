@@ -2,7 +2,7 @@
 // the suite found through the registry files and with no installation at all. The module's
 // start-up (runner, cipher key, locator, product configuration) must neither fail nor print,
 // and its unloading must free what it loaded.
-#include "support/runprogram.h"
+#include "hostrun.h"
 #include "support/writefile.h"
 
 #include <QDir>
@@ -27,15 +27,15 @@ protected:
 
     // Loads and unloads the module in a fresh host whose settings and registry files are the
     // test's own.
-    testsupport::ProgramResult loadAndUnload()
+    HostRun loadAndUnload()
     {
         const auto local = [](const QString &name) {
             return QFile::encodeName(name).toStdString();
         };
-        return testsupport::runProgram({MODULE_LOAD_HOST_PATH, MODULE_PATH}, path("output"),
-                                       {{"HOME", local(path("home"))},
-                                        {"XDG_CONFIG_HOME", local(path("home/.config"))},
-                                        {"XDG_CONFIG_DIRS", local(path("system"))}});
+        return runHost({MODULE_LOAD_HOST_PATH, MODULE_PATH}, path("output"),
+                       {{"HOME", local(path("home"))},
+                        {"XDG_CONFIG_HOME", local(path("home/.config"))},
+                        {"XDG_CONFIG_DIRS", local(path("system"))}});
     }
 
     QTemporaryDir m_directory;
@@ -46,7 +46,7 @@ const QByteArray kLoadedAndFreed = "loaded: version library mapped\n"
 
 TEST_F(ModuleLoad, WithoutAnInstallation)
 {
-    const testsupport::ProgramResult result = loadAndUnload();
+    const HostRun result = loadAndUnload();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, kLoadedAndFreed);
 }
@@ -64,7 +64,7 @@ TEST_F(ModuleLoad, WithAFullInstallationInTheRegistry)
           "[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel\\Office\\6.0\\Common]\r\n"
           "\"InstallRoot\"=\"" +
               QFile::encodeName(path("Suite")).replace("\\", "\\\\") + "\"\r\n");
-    const testsupport::ProgramResult result = loadAndUnload();
+    const HostRun result = loadAndUnload();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, kLoadedAndFreed);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hostrun.h"
 #include "support/launcherrecord.h"
 #include "support/qtprinting.h"
-#include "support/runprogram.h"
 #include "support/temporaryhome.h"
 
 #include <QByteArray>

@@ -42,10 +42,6 @@ private:
     std::intptr_t m_handle;
 };
 
-// Starts a program the careless way, letting it inherit every inheritable handle, and waits for
-// it; shows that the probe notices an inherited handle.
-bool startInheritingHandles(const std::u16string &commandLine);
-
 // A test that starts the probe: a temporary directory (its name holds a space and non-ASCII
 // text) that also holds the probe's record.
 class ProbeTest : public testing::Test

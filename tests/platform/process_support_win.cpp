@@ -42,21 +42,4 @@ void InheritableFile::announce() const
     setEnvironment("PROBE_INHERITABLE_PATH", m_path.u16string());
 }
 
-bool startInheritingHandles(const std::u16string &commandLine)
-{
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    std::wstring line(commandLine.begin(), commandLine.end());
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &info))
-        return false;
-    WaitForSingleObject(info.hProcess, 60000);
-    DWORD status = 1;
-    GetExitCodeProcess(info.hProcess, &status);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
-    return status == 0;
-}
-
 } // namespace processtest

@@ -5,6 +5,7 @@
 
 #include "formats/utf.h"
 #include "platform/process.h"
+#include "support/runprogram.h"
 
 #include <fstream>
 
@@ -52,7 +53,8 @@ TEST_F(ProcessTest, ProbeNoticesAnInheritedHandle)
     const processtest::InheritableFile file(m_directory / "held");
     ASSERT_TRUE(file.isOpen());
     file.announce();
-    ASSERT_TRUE(processtest::startInheritingHandles(probeLine({})));
+    // A careless start hands every inheritable handle on.
+    ASSERT_EQ(testsupport::runProgram({processtest::probePath(), {}, {}, {}}).status, 0);
     EXPECT_EQ(valuesOf(waitForRecord(), "inherited"), std::vector<std::string>{"1"});
 }
 

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QThread>
 
+#ifdef VRNLAUNCH_FILE_NAME
+#include "platform/moduleinfo.h"
+#endif
+
 namespace testsupport {
 
 // What the stand-in launcher received, as it records it in the file named by
@@ -59,6 +63,22 @@ inline QString makeStandInInstallationFrom(const QString &standIn, const QString
     QFile::copy(standIn, launcher);
     return suite + QStringLiteral("/office6");
 }
+
+#ifdef VRNLAUNCH_FILE_NAME
+// The stand-in VRNLAUNCH_FILE_NAME, built beside the running test program (where wine finds it
+// too).
+inline QString builtStandIn()
+{
+    const QFileInfo self(QString::fromStdU16String(platform::native::executablePath(32768)));
+    return self.dir().filePath(QStringLiteral(VRNLAUNCH_FILE_NAME));
+}
+
+// The same with that stand-in.
+inline QString makeStandInInstallation(const QString &base, const QString &suiteFolder)
+{
+    return makeStandInInstallationFrom(builtStandIn(), base, suiteFolder);
+}
+#endif
 
 #ifdef VRNLAUNCH_PATH
 // The same with the stand-in at VRNLAUNCH_PATH.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -32,7 +33,12 @@ public:
     {
         starts.push_back({commandLine, workingDirectory});
         events.push_back("start");
-        return startResult;
+        return forwardStarts ? Calls::startProcess(commandLine, workingDirectory) : startResult;
+    }
+    std::vector<std::u16string> splitCommandLine(std::u16string_view text) override
+    {
+        splitTexts.emplace_back(text);
+        return splitAnswer ? *splitAnswer : Calls::splitCommandLine(text);
     }
     void writeDebugOutput(const std::u16string &text) override
     {
@@ -66,14 +72,17 @@ public:
 
     // Answers.
     bool startResult = true;
-    std::optional<std::u16string> executable;            // the backend's when not set
-    std::optional<std::u16string> systemDirectoryAnswer; // the backend's when not set
+    bool forwardStarts = false; // the backend's start and its answer instead of startResult
+    std::optional<std::u16string> executable;               // the backend's when not set
+    std::optional<std::u16string> systemDirectoryAnswer;    // the backend's when not set
+    std::optional<std::vector<std::u16string>> splitAnswer; // the backend's when not set
     bool privilegeResult = true;
     bool clockResult = true;
 
     // Records.
     std::vector<std::string> events;
     std::vector<Start> starts;
+    std::vector<std::u16string> splitTexts;
     std::vector<std::u16string> debugTexts;
     std::vector<std::u16string> traceTexts;
     std::vector<std::size_t> executableCapacities;

@@ -1,55 +1,42 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QString>
+// Runs a program to its end for a test: the one way the tests start a child process and wait
+// for it. Qt-free, for every test program of both systems (runprogram_linux.cpp,
+// runprogram_win.cpp).
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
 
-struct ProgramResult
+struct ProgramRun
 {
-    int status = -1;   // the exit status; -1 when the program did not exit normally
-    QByteArray output; // standard output and standard error together
+    std::filesystem::path program;
+    std::vector<std::string> arguments; // UTF-8, each passed as one argument after the program
+    // Receives standard output and standard error together (made anew); when empty the program
+    // writes to this process's.
+    std::filesystem::path output;
+    // Set for the program only, added to or replacing variables of this process's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
-// Runs a program (argv[0] is its path) to its end, with the given variables added to or
-// replacing this process's environment, its output collected in outputFile.
-inline ProgramResult runProgram(const std::vector<std::string> &argv, const QString &outputFile,
-                                const std::vector<std::pair<std::string, std::string>> &env = {})
+struct ProgramResult
 {
-    std::vector<char *> arguments;
-    for (const std::string &argument : argv)
-        arguments.push_back(const_cast<char *>(argument.c_str()));
-    arguments.push_back(nullptr);
-    const std::string output = QFile::encodeName(outputFile).toStdString();
+    int status = -1;    // the exit status; -1 when it could not start or did not end normally
+    std::string output; // what it wrote to run.output, when one was named
+};
 
-    ProgramResult result;
-    const pid_t child = fork();
-    if (child == 0) {
-        for (const auto &[name, value] : env)
-            setenv(name.c_str(), value.c_str(), 1);
-        if (!freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0)
-            _exit(126);
-        execv(arguments[0], arguments.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QFile file(outputFile);
-    if (file.open(QIODevice::ReadOnly))
-        result.output = file.readAll();
-    return result;
-}
+// Starts the program as a careless host would, so that it inherits every descriptor without
+// close-on-exec (Linux) or every inheritable handle (Windows), and waits for its end; on Windows
+// at most a minute, after which the status is -1.
+ProgramResult runProgram(const ProgramRun &run);
+
+// The lines of a file, without their line ends ("\n" or "\r\n").
+std::vector<std::string> readLines(const std::filesystem::path &file);
+
+// What run.output holds once the program ended; empty when none was named.
+std::string outputOf(const ProgramRun &run);
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
-#include "runchild.h"
+#include "support/runprogram.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace testsupport {
 
@@ -14,6 +15,14 @@ std::vector<std::string> readLines(const std::filesystem::path &file)
         lines.push_back(line);
     }
     return lines;
+}
+
+std::string outputOf(const ProgramRun &run)
+{
+    if (run.output.empty())
+        return {};
+    std::ifstream in(run.output, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace testsupport
