@@ -15,11 +15,12 @@ fi
 
 work=$(mktemp -d)
 server=
+peer_pid=
 cleanup() {
-    if [ -n "$server" ]; then
-        kill "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-    fi
+    for pid in $server $peer_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -93,7 +94,7 @@ status=0
 # A peer that answers each request with a kiss-o'-death, or with a client's packet: the tool says
 # in one line why it took no time. peer KIND PORT-FILE answers until killed.
 peer() {
-    python3 - "$1" "$2" <<'PY'
+    exec python3 - "$1" "$2" <<'PY'
 import os, socket, sys
 kind, port_file = sys.argv[1], sys.argv[2]
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -111,7 +112,7 @@ while True:
 PY
 }
 check_refusal() {
-    local kind=$1 expected=$2 peer_pid port status=0 message
+    local kind=$1 expected=$2 port status=0 message
     rm -f "$work/port"
     peer "$kind" "$work/port" &
     peer_pid=$!
@@ -121,6 +122,7 @@ check_refusal() {
         status=$?
     kill "$peer_pid" 2>/dev/null || true
     wait "$peer_pid" 2>/dev/null || true
+    peer_pid=
     [ "$status" = 1 ] || { echo "$kind: status $status" >&2; exit 1; }
     [ "$message" = "photoplugin-tool: ntp: 127.0.0.1:$port: $expected" ] ||
         { echo "$kind: said: $message" >&2; exit 1; }
