@@ -115,8 +115,9 @@ std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
          [&](auto &bytes) { put32(bytes, at.dataEntry + 4, 0x00FFFFFFu); }},
         // The section's raw data ends where the version data begins, its virtual size still
         // covers it, and the resource area ends there too: in memory the data is the section's
-        // zero-filled tail; the bytes that follow in the file are not the section's.
-        {"data in the zero-filled tail of its section", true,
+        // zero-filled tail; the bytes that follow in the file are not the section's. (Wine's
+        // version library reads those bytes all the same and finds the whole resource.)
+        {"data in the zero-filled tail of its section", false,
          [&](auto &bytes) {
              const std::uint32_t start =
                  platform::versionlib::loadU32(&bytes.at(resourceSection + 20));
