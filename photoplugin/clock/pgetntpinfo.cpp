@@ -1,5 +1,8 @@
 #include "clock/pgetntpinfo.h"
 
+#include "clock/ntpanswer.h"
+#include "platform/calls.h"
+
 #include <QByteArray>
 #include <QDateTime>
 
@@ -8,7 +11,12 @@ namespace {
 // Seconds from 1900-01-01 00:00 UTC, where NTP time starts, to 1970-01-01 00:00 UTC.
 constexpr quint32 ntpEpochOffset = 2208988800u;
 
-constexpr int requestSize = 48;
+constexpr int requestSize = int(kNtpHeaderSize);
+constexpr int transmitOffset = 40;
+constexpr int timestampSize = 8;
+
+// A datagram shorter than this holds no time at all.
+constexpr int minimumDatagram = 8;
 
 void putBigEndian32(char *at, quint32 value)
 {
@@ -51,6 +59,7 @@ void PGetNtpInfo::sendRequest()
     // NTP time is UTC; the count wraps every 2^32 seconds (first in 2036).
     const quint32 transmitSeconds = quint32(QDateTime::currentSecsSinceEpoch()) + ntpEpochOffset;
     const QByteArray request = buildRequest(transmitSeconds);
+    m_sentTransmit = request.mid(transmitOffset, timestampSize);
     m_socket->flush();
     m_socket->write(request);
     m_socket->flush();
@@ -82,11 +91,13 @@ void PGetNtpInfo::onReadPendingDatagrams()
         failWithoutSocket();
         return;
     }
-    m_elapsed.restart();
-    m_timer.stop();
 
-    // Each datagram replaces the one before, so only the last one read counts.
+    // Each datagram replaces the one before, so only the last one read counts; one that fails
+    // the answer checks is dropped as if it had not come.
     QByteArray datagram;
+    QByteArray last;
+    NtpAnswerCheck lastCheck;
+    bool counted = false;
     do {
         const qint64 size = qMax<qint64>(m_socket->pendingDatagramSize(), 0);
         datagram.resize(int(size));
@@ -95,19 +106,48 @@ void PGetNtpInfo::onReadPendingDatagrams()
         const qint64 read =
             size > 0 ? m_socket->read(datagram.data(), size) : m_socket->read(&none, 1);
         datagram.resize(int(qBound<qint64>(0, read, size)));
+        if (datagram.size() < minimumDatagram) {
+            lastCheck = NtpAnswerCheck{};
+        } else {
+            const auto *bytes = reinterpret_cast<const unsigned char *>(datagram.constData());
+            const auto *sent =
+                m_sentTransmit.size() == timestampSize
+                    ? reinterpret_cast<const unsigned char *>(m_sentTransmit.constData())
+                    : nullptr;
+            NtpAnswerCheck check = checkNtpAnswer(bytes, std::size_t(datagram.size()), sent);
+            if (check.kind == NtpAnswerCheck::Refused) {
+                m_refusal = QString::fromStdString(check.text);
+                continue;
+            }
+            lastCheck = std::move(check);
+        }
+        last.swap(datagram);
+        counted = true;
     } while (m_socket->hasPendingDatagrams());
+    if (!counted)
+        return;
 
-    if (datagram.size() < 8) {
+    m_elapsed.restart();
+    m_timer.stop();
+    if (last.size() < minimumDatagram) {
+        emit finished(false);
+        return;
+    }
+    m_socket->disconnectFromHost();
+    m_socket->close();
+    if (lastCheck.kind == NtpAnswerCheck::KissOfDeath) {
+        m_kissCode = QString::fromStdString(lastCheck.text);
+        platform::calls().writeDebugOutput(
+            u"NTP query ended: the server sent a kiss-o'-death, code " +
+            m_kissCode.toStdU16String());
+        m_state = Failed;
         emit finished(false);
         return;
     }
     // The seconds of the last 8 bytes: the transmit time's in a standard 48-byte answer.
-    const quint32 seconds = getBigEndian32(datagram.constData() + datagram.size() - 8);
+    const quint32 seconds = getBigEndian32(last.constData() + last.size() - 8);
     const quint32 unixSeconds = seconds - ntpEpochOffset;
     m_ntpMSecs = qint64(unixSeconds) * 1000;
-
-    m_socket->disconnectFromHost();
-    m_socket->close();
     m_state = Answered;
     emit finished(true);
 }

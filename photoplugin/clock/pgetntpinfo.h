@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -46,15 +48,24 @@ public:
     // The server's time in milliseconds since 1970-01-01 00:00 UTC; meaningful once Answered.
     qint64 ntpMSecs() const { return m_ntpMSecs; }
 
+    // Why the last datagram that failed the answer checks was dropped, as a phrase (for
+    // instance "mode 3, not 4 (server) or 5 (broadcast)"); empty while none has failed them.
+    QString refusal() const { return m_refusal; }
+
+    // The code of the kiss-o'-death that ended the query (for instance "RATE"); empty unless
+    // one did.
+    QString kissCode() const { return m_kissCode; }
+
 signals:
     // Emitted with true once the answer is taken; with false for a datagram shorter than 8
-    // bytes, when the resends are used up, or when the socket is gone.
+    // bytes, for a kiss-o'-death, when the resends are used up, or when the socket is gone.
     void finished(bool bOK);
 
 private slots:
     // The socket is connected: sets the state to Connected and sends the request.
     void onConnectsucess();
-    // Reads every pending datagram and takes the answer from the last one.
+    // Reads every pending datagram, drops those that are not an answer to the request, and acts
+    // on the last one left.
     void onReadPendingDatagrams();
     // The retry timer expired: resends while resends are left, otherwise gives up.
     void onTimeout();
@@ -71,4 +82,7 @@ private:
     qint32 m_state;
     qint32 m_retries;
     QTimer m_timer;
+    QByteArray m_sentTransmit; // the transmit timestamp of the request last sent
+    QString m_refusal;
+    QString m_kissCode;
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # photoplugin-tool ntp end to end, for a tool this script cannot link with: against chronyd serving
 # on a loopback port (started and stopped here, -x so it never touches the clock, no command port),
-# the answer within a second of the clock and in the tool's two lines; and against a silent port,
-# a failure. Usage: ntp_command_test.sh TOOL-COMMAND
+# the answer within a second of the clock and in the tool's two lines; against a silent port, a
+# failure; against peers sending a kiss-o'-death or a client's packet, the one line that says why. Usage: ntp_command_test.sh TOOL-COMMAND
 set -euo pipefail
 tool=$1
 
@@ -15,11 +15,12 @@ fi
 
 work=$(mktemp -d)
 server=
+peer_pid=
 cleanup() {
-    if [ -n "$server" ]; then
-        kill "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-    fi
+    for pid in $server $peer_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -90,4 +91,43 @@ silent=$(free_port)
 status=0
 "$tool" ntp 127.0.0.1 "$silent" --retries 0 --interval 200 >/dev/null || status=$?
 [ "$status" = 1 ] || { echo "silent port gave status $status" >&2; exit 1; }
+# A peer that answers each request with a kiss-o'-death, or with a client's packet: the tool says
+# in one line why it took no time. peer KIND PORT-FILE answers until killed.
+peer() {
+    exec python3 - "$1" "$2" <<'PY'
+import os, socket, sys
+kind, port_file = sys.argv[1], sys.argv[2]
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+with open(port_file + ".tmp", "w") as f:
+    f.write(str(s.getsockname()[1]))
+os.rename(port_file + ".tmp", port_file)
+while True:
+    request, sender = s.recvfrom(512)
+    if kind == "kiss":
+        answer = b"\xdc\x00\x00\x00" + bytes(8) + b"RATE" + bytes(8) + request[40:48] + bytes(16)
+    else:
+        answer = b"\x1b\x02\x00\x00" + bytes(20) + request[40:48] + bytes(8) + b"\xe8\xfe\x6f\x80" + bytes(4)
+    s.sendto(answer, sender)
+PY
+}
+check_refusal() {
+    local kind=$1 expected=$2 port status=0 message
+    rm -f "$work/port"
+    peer "$kind" "$work/port" &
+    peer_pid=$!
+    for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    port=$(cat "$work/port")
+    message=$("$tool" ntp 127.0.0.1 "$port" --retries 0 --interval 300 2>&1 >/dev/null | tr -d '\r') ||
+        status=$?
+    kill "$peer_pid" 2>/dev/null || true
+    wait "$peer_pid" 2>/dev/null || true
+    peer_pid=
+    [ "$status" = 1 ] || { echo "$kind: status $status" >&2; exit 1; }
+    [ "$message" = "photoplugin-tool: ntp: 127.0.0.1:$port: $expected" ] ||
+        { echo "$kind: said: $message" >&2; exit 1; }
+}
+check_refusal kiss "the server refused to answer (kiss-o'-death RATE)"
+check_refusal client "no answer after 0 resends; the answer was refused: mode 3, not 4 (server) or 5 (broadcast)"
+
 echo "ok: $msecs $iso"

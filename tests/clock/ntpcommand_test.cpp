@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -18,7 +19,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -331,6 +334,118 @@ TEST_P(NtpCommandSilentPeerTest, SendsOnceAndOncePerResendThenFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resends, NtpCommandSilentPeerTest, testing::Values(0, 3));
+
+// A peer on loopback that answers each request with reply(request), while the tool runs with no
+// resends, 300 ms to wait.
+ToolRun runAgainstPeer(const std::function<QByteArray(const QByteArray &)> &reply)
+{
+    QUdpSocket peer;
+    if (!peer.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return {};
+    QProcess process;
+    process.start(TOOL_PATH, {"ntp", "127.0.0.1", QString::number(peer.localPort()), "--retries",
+                              "0", "--interval", "300"});
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.waitForFinished(5) && clock.elapsed() < 30000) {
+        while (peer.hasPendingDatagrams()) {
+            QByteArray request(int(qMax<qint64>(peer.pendingDatagramSize(), 0)), '\0');
+            QHostAddress address;
+            quint16 port = 0;
+            peer.readDatagram(request.data(), request.size(), &address, &port);
+            peer.writeDatagram(reply(request), address, port);
+        }
+    }
+    ToolRun run;
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.msecs = clock.elapsed();
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A stratum-2 server's answer to the request: 2023-11-14T22:13:20Z.
+QByteArray serverAnswer(const QByteArray &request)
+{
+    QByteArray bytes(48, '\0');
+    bytes[0] = 0x1C;
+    bytes[1] = 2;
+    bytes.replace(24, 8, request.mid(40, 8));
+    bytes.replace(40, 4, QByteArray::fromHex("e8fe6f80"));
+    return bytes;
+}
+
+struct PeerCase
+{
+    const char *name;
+    std::function<QByteArray(const QByteArray &)> reply;
+    int exitCode;
+    const char *message; // after "photoplugin-tool: ntp: 127.0.0.1:PORT: "
+};
+
+void PrintTo(const PeerCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class NtpCommandPeerTest : public testing::TestWithParam<PeerCase>
+{
+};
+
+TEST_P(NtpCommandPeerTest, SaysInOneLineWhyTheAnswerWasRefused)
+{
+    ensureApplication();
+    const PeerCase &row = GetParam();
+    const ToolRun run = runAgainstPeer(row.reply);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+    if (row.exitCode == 0) {
+        EXPECT_EQ(run.out, (QStringList{"1700000000000", "2023-11-14T22:13:20Z"}));
+        return;
+    }
+    EXPECT_TRUE(run.out.isEmpty());
+    const QRegularExpression line(
+        QStringLiteral("^photoplugin-tool: ntp: 127\\.0\\.0\\.1:[0-9]+: (.*)\n$"));
+    const QRegularExpressionMatch match = line.match(run.err);
+    ASSERT_TRUE(match.hasMatch()) << run.err.toStdString();
+    EXPECT_EQ(match.captured(1), QString::fromUtf8(row.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NtpCommandPeerTest,
+    testing::Values(
+        PeerCase{"ServerAnswer", serverAnswer, 0, ""},
+        PeerCase{"KissOfDeath",
+                 [](const QByteArray &request) {
+                     QByteArray bytes = serverAnswer(request);
+                     bytes[0] = char(0xDC);
+                     bytes[1] = 0;
+                     bytes.replace(12, 4, "RATE");
+                     return bytes.replace(40, 8, QByteArray(8, '\0'));
+                 },
+                 1, "the server refused to answer (kiss-o'-death RATE)"},
+        PeerCase{"ClientMode",
+                 [](const QByteArray &request) {
+                     QByteArray bytes = serverAnswer(request);
+                     bytes[0] = 0x1B;
+                     return bytes;
+                 },
+                 1,
+                 "no answer after 0 resends; the answer was refused: mode 3, not 4 (server) or "
+                 "5 (broadcast)"},
+        PeerCase{"NotTheRequestsOriginate",
+                 [](const QByteArray &request) {
+                     return serverAnswer(request).replace(24, 8, QByteArray(8, '\x11'));
+                 },
+                 1,
+                 "no answer after 0 resends; the answer was refused: its originate timestamp "
+                 "is not the transmit timestamp of the request"},
+        PeerCase{"EightBytes",
+                 [](const QByteArray &request) { return serverAnswer(request).mid(40, 8); }, 1,
+                 "no answer after 0 resends; the answer was refused: it has 8 bytes, fewer than "
+                 "the 48 of the header"}),
+    [](const testing::TestParamInfo<PeerCase> &info) { return std::string(info.param.name); });
 
 struct UsageCase
 {

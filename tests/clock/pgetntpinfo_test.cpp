@@ -2,6 +2,8 @@
 // reach them through the real signals or by name through the meta-object, as a creator does.
 #include "clock/pgetntpinfo.h"
 
+#include "support/recordingcalls.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,16 +45,42 @@ void putSeconds(QByteArray &bytes, int offset, quint32 seconds)
         bytes[offset + i] = char(seconds >> (24 - 8 * i));
 }
 
-// A server answer of the given size: the seconds in the first half of its last 8 bytes, a
-// fraction after them, and a different, decoy value where a 48-byte answer has its transmit time.
+// Where a datagram holds these 8 bytes as its originate timestamp, the peer sends the transmit
+// timestamp of the request last received in their place, as a server does.
+const QByteArray echo(8, char(0xEE));
+
+// A server answer of the given size: stratum 2, the request's transmit timestamp echoed, the
+// seconds in the first half of its last 8 bytes, a fraction after them, and a different, decoy
+// value where a 48-byte answer has its transmit time.
 QByteArray answer(quint32 seconds, int size = 48)
 {
     QByteArray bytes(size, char(0x5A));
-    bytes[0] = 0x1C; // server mode
-    if (size >= 48)
+    bytes[0] = 0x1C; // leap indicator 0, version 3, server mode
+    if (size >= 48) {
+        bytes[1] = 2;
+        bytes.replace(24, 8, echo);
         putSeconds(bytes, 40, seconds + 12345);
+    }
     putSeconds(bytes, size - 8, seconds);
     putSeconds(bytes, size - 4, 0x80000000); // half a second, which the query ignores
+    return bytes;
+}
+
+// An answer with byte index changed to value.
+QByteArray answerWith(int index, char value, quint32 seconds = epoch1970 + 9u)
+{
+    QByteArray bytes = answer(seconds);
+    bytes[index] = value;
+    return bytes;
+}
+
+// A kiss-o'-death as a server sends it to the request: not synchronised, stratum 0, "RATE".
+QByteArray kissOfDeath()
+{
+    QByteArray bytes(48, '\0');
+    bytes[0] = char(0xDC);
+    bytes.replace(12, 4, "RATE");
+    bytes.replace(24, 8, echo);
     return bytes;
 }
 
@@ -117,26 +146,36 @@ protected:
     }
 
     // Sends the datagrams from the peer back to back, so that they are all pending together
-    // when the query next reads.
-    void send(const std::vector<QByteArray> &datagrams)
+    // when the query next reads; an echo originate becomes the last request's transmit time.
+    void send(std::vector<QByteArray> datagrams)
     {
-        for (const QByteArray &datagram : datagrams)
+        collectRequests();
+        for (QByteArray &datagram : datagrams) {
+            if (datagram.size() >= 32 && datagram.mid(24, 8) == echo && !m_requests.empty())
+                datagram.replace(24, 8, m_requests.back().mid(40, 8));
             ASSERT_EQ(
                 m_peer.writeDatagram(datagram, QHostAddress::LocalHost, m_socket->localPort()),
                 datagram.size());
+        }
         QThread::msleep(10);
+    }
+
+    void collectRequests()
+    {
+        while (m_peer.hasPendingDatagrams()) {
+            QByteArray datagram(int(qMax<qint64>(m_peer.pendingDatagramSize(), 0)), '\0');
+            m_peer.readDatagram(datagram.data(), datagram.size());
+            m_requests.push_back(datagram);
+        }
     }
 
     // Every datagram the peer has received since the last call.
     std::vector<QByteArray> received()
     {
         settle(20);
-        std::vector<QByteArray> datagrams;
-        while (m_peer.hasPendingDatagrams()) {
-            QByteArray datagram(int(qMax<qint64>(m_peer.pendingDatagramSize(), 0)), '\0');
-            m_peer.readDatagram(datagram.data(), datagram.size());
-            datagrams.push_back(datagram);
-        }
+        collectRequests();
+        std::vector<QByteArray> datagrams(m_requests.begin() + long(m_reported), m_requests.end());
+        m_reported = m_requests.size();
         return datagrams;
     }
 
@@ -149,6 +188,8 @@ protected:
     QPointer<QUdpSocket> m_socket;
     PGetNtpInfo m_query;
     std::vector<bool> m_results;
+    std::vector<QByteArray> m_requests; // every request the peer received
+    std::size_t m_reported = 0;         // how many of them received() returned
 };
 
 TEST(PGetNtpInfoMetaObject, ClassSignalAndPrivateSlotsInOrder)
@@ -213,6 +254,11 @@ struct AnswerCase
     qint64 msecs;
 };
 
+void PrintTo(const AnswerCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class PGetNtpInfoAnswerTest : public PGetNtpInfoTest, public testing::WithParamInterface<AnswerCase>
 {
 };
@@ -232,8 +278,8 @@ TEST_P(PGetNtpInfoAnswerTest, TakesTheSecondsOfTheLastDatagramRead)
     if (row.state == PGetNtpInfo::Answered) {
         EXPECT_EQ(m_query.ntpMSecs(), row.msecs);
     }
-    EXPECT_EQ(m_socket->isOpen(), row.state != PGetNtpInfo::Answered);
-    // A short read stops the retry timer; so does an answer.
+    EXPECT_EQ(m_socket->isOpen(), row.state == PGetNtpInfo::Connected);
+    // A short read stops the retry timer; so do an answer and a kiss-o'-death.
     EXPECT_FALSE(m_query.timer()->isActive());
 }
 
@@ -253,11 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {true},
                    PGetNtpInfo::Answered,
                    86400000LL},
-        AnswerCase{"EightBytesUsesBytes0To3",
-                   {{answer(epoch1970 + 60u, 8)}},
-                   {true},
-                   PGetNtpInfo::Answered,
-                   60000LL},
         AnswerCase{"Before1970WrapsToEra1", // seconds 0: 2^32 - 2 208 988 800 s after 1970
                    {{answer(0)}},
                    {true},
@@ -289,12 +330,129 @@ INSTANTIATE_TEST_SUITE_P(
                    PGetNtpInfo::Answered,
                    4000LL},
         AnswerCase{"EmptyAlone", {{QByteArray()}}, {false}, PGetNtpInfo::Connected, 0},
+        AnswerCase{"ValidThenRefusedPendingTogether",
+                   {{answer(epoch1970 + 6u), answerWith(0, 0x1B)}},
+                   {true},
+                   PGetNtpInfo::Answered,
+                   6000LL},
+        AnswerCase{"RefusedThenShortPendingTogether",
+                   {{answerWith(0, 0x1B), shortDatagram}},
+                   {false},
+                   PGetNtpInfo::Connected,
+                   0},
+        AnswerCase{"KissOfDeathEndsTheQuery", {{kissOfDeath()}}, {false}, PGetNtpInfo::Failed, 0},
+        AnswerCase{"ValidThenKissOfDeathPendingTogether",
+                   {{answer(epoch1970 + 6u), kissOfDeath()}},
+                   {false},
+                   PGetNtpInfo::Failed,
+                   0},
+        AnswerCase{"KissOfDeathThenValidPendingTogether",
+                   {{kissOfDeath(), answer(epoch1970 + 6u)}},
+                   {true},
+                   PGetNtpInfo::Answered,
+                   6000LL},
         AnswerCase{"ShortThenLaterValid",
                    {{shortDatagram}, {answer(epoch1970 + 5u)}},
                    {false, true},
                    PGetNtpInfo::Answered,
                    5000LL}),
     [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+
+struct RefusedCase
+{
+    const char *name;
+    QByteArray datagram;
+    const char *refusal;
+};
+
+void PrintTo(const RefusedCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PGetNtpInfoRefusedTest : public PGetNtpInfoTest,
+                               public testing::WithParamInterface<RefusedCase>
+{
+};
+
+// A datagram that is not the server's answer to the request is dropped as if it had not come:
+// no signal, the state, socket and timer as they were, and the real answer still completes.
+TEST_P(PGetNtpInfoRefusedTest, DropsWhatIsNotAnAnswerAndGoesOn)
+{
+    const RefusedCase &row = GetParam();
+    start(3);
+    send({row.datagram});
+    settle();
+    EXPECT_TRUE(m_results.empty());
+    EXPECT_EQ(m_query.state(), PGetNtpInfo::Connected);
+    EXPECT_TRUE(m_socket->isOpen());
+    EXPECT_TRUE(m_query.timer()->isActive());
+    EXPECT_EQ(m_query.refusal(), QString::fromLatin1(row.refusal));
+    EXPECT_TRUE(m_query.kissCode().isEmpty());
+
+    send({answer(epoch1970 + 8u)});
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(m_results, std::vector<bool>{true});
+    EXPECT_EQ(m_query.state(), PGetNtpInfo::Answered);
+    EXPECT_EQ(m_query.ntpMSecs(), 8000);
+}
+
+QByteArray originate(QByteArray bytes, const QByteArray &value)
+{
+    return bytes.replace(24, 8, value);
+}
+
+const char originateRefusal[] = "its originate timestamp is not the transmit timestamp of the "
+                                "request";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, PGetNtpInfoRefusedTest,
+    testing::Values(
+        RefusedCase{"EightBytes", answer(epoch1970 + 60u, 8),
+                    "it has 8 bytes, fewer than the 48 of the header"},
+        RefusedCase{"FortySevenBytes", answer(epoch1970 + 60u).left(47),
+                    "it has 47 bytes, fewer than the 48 of the header"},
+        RefusedCase{"ClientMode", answerWith(0, 0x1B), "mode 3, not 4 (server) or 5 (broadcast)"},
+        RefusedCase{"Version5", answerWith(0, 0x2C), "version 5, not 1 to 4"},
+        RefusedCase{"OriginateZero", originate(answer(epoch1970 + 60u), QByteArray(8, '\0')),
+                    originateRefusal},
+        RefusedCase{"KissOfDeathForged", originate(kissOfDeath(), QByteArray(8, '\x01')),
+                    originateRefusal},
+        RefusedCase{"Stratum16", answerWith(1, 16), "stratum 16, not 1 to 15"},
+        RefusedCase{"LeapIndicator3", answerWith(0, char(0xDC)),
+                    "leap indicator 3 (the server's clock is not synchronised)"},
+        RefusedCase{"TransmitZero", answer(0).replace(40, 8, QByteArray(8, '\0')),
+                    "its transmit timestamp is zero"}),
+    [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PGetNtpInfoTest, RefusedDatagramsLeaveTheResendsRunning)
+{
+    start(2, 40);
+    send({answerWith(0, 0x1B), originate(answer(epoch1970), QByteArray(8, '\x02'))});
+    ASSERT_TRUE(waitForResults(1));
+    settle(100);
+    EXPECT_EQ(m_results, std::vector<bool>{false});
+    EXPECT_EQ(m_query.state(), PGetNtpInfo::Failed);
+    EXPECT_EQ(received().size(), 3u);
+    EXPECT_EQ(m_query.refusal(), QString::fromLatin1(originateRefusal));
+}
+
+TEST_F(PGetNtpInfoTest, KissOfDeathEndsTheQueryAtOnceAndNamesItsCode)
+{
+    testsupport::RecordingCalls calls;
+    platform::ScopedCalls scoped(calls);
+    start(3, 40);
+    send({kissOfDeath()});
+    ASSERT_TRUE(waitForResults(1));
+    settle(150);
+    EXPECT_EQ(m_results, std::vector<bool>{false});
+    EXPECT_EQ(m_query.state(), PGetNtpInfo::Failed);
+    EXPECT_EQ(m_query.kissCode(), "RATE");
+    EXPECT_FALSE(m_socket->isOpen());
+    EXPECT_EQ(received().size(), 1u) << "resent after the kiss-o'-death";
+    ASSERT_EQ(calls.debugTexts.size(), 1u);
+    EXPECT_EQ(calls.debugTexts[0], u"NTP query ended: the server sent a kiss-o'-death, code RATE");
+}
 
 class PGetNtpInfoResendTest : public PGetNtpInfoTest, public testing::WithParamInterface<int>
 {

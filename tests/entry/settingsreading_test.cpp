@@ -131,7 +131,8 @@ protected:
 
 // A FIFO where Qt would read a settings file, and the environment that names it: whatever
 // way the name is reached, the settings read as missing at once, and the debug output and the
-// setting name the file by the name Qt gives it.
+// setting name the file by the name Qt gives it. A later file of the scope that holds the key
+// is not read: the search stops at the refused file.
 TEST_F(SettingsReadingTest, FifoWhereverQtWouldReadIsRefused)
 {
     const struct
@@ -139,29 +140,45 @@ TEST_F(SettingsReadingTest, FifoWhereverQtWouldReadIsRefused)
         const char *name;
         std::vector<std::pair<const char *, QByteArray>> environment; // ROOT: the case's folder
         QByteArray fifo;                                              // the file Qt would open
+        QByteArray later; // a file read after it in the same scope, holding the key; or none
     } cases[] = {
         {"byte 0xff in XDG_CONFIG_HOME",
          {{"XDG_CONFIG_HOME", "ROOT/c\xff"}},
-         qtName("ROOT/c\xff") + "/torvanel/Office.conf"},
+         qtName("ROOT/c\xff") + "/torvanel/Office.conf",
+         {}},
         {"byte 0xe9 in HOME",
          {{"XDG_CONFIG_HOME", ""}, {"HOME", "ROOT/h\xe9"}},
-         qtName("ROOT/h\xe9") + "/.config/torvanel/Office.conf"},
+         qtName("ROOT/h\xe9") + "/.config/torvanel/Office.conf",
+         {}},
         {"byte 0xff in XDG_CONFIG_DIRS",
          {{"XDG_CONFIG_DIRS", "ROOT/s\xff"}},
-         qtName("ROOT/s\xff") + "/torvanel/Office.conf"},
+         qtName("ROOT/s\xff") + "/torvanel/Office.conf",
+         {}},
         {"dot-dot after a link",
          {{"XDG_CONFIG_HOME", "ROOT/link/../c"}},
-         "ROOT/c/torvanel/Office.conf"},
+         "ROOT/c/torvanel/Office.conf",
+         {}},
         {"dot-dot after a missing folder",
          {{"XDG_CONFIG_HOME", "ROOT/config/../config2"}},
-         "ROOT/config2/torvanel/Office.conf"},
-        {"organisation file of the user", {}, "ROOT/config/torvanel.conf"},
+         "ROOT/config2/torvanel/Office.conf",
+         {}},
+        {"organisation file of the user", {}, "ROOT/config/torvanel.conf", {}},
+        {"application file of the user, the key in the user's organisation file",
+         {},
+         "ROOT/config/torvanel/Office.conf",
+         "ROOT/config/torvanel.conf"},
         {"organisation file of a system directory",
          {{"XDG_CONFIG_DIRS", "ROOT/system1:ROOT/system2"}},
-         "ROOT/system2/torvanel.conf"},
+         "ROOT/system2/torvanel.conf",
+         {}},
         {"application file of a later system directory",
          {{"XDG_CONFIG_DIRS", "ROOT/system1:ROOT/system2"}},
-         "ROOT/system2/torvanel/Office.conf"},
+         "ROOT/system2/torvanel/Office.conf",
+         {}},
+        {"application file of a system directory, the key in its organisation file",
+         {{"XDG_CONFIG_DIRS", "ROOT/system1:ROOT/system2"}},
+         "ROOT/system1/torvanel/Office.conf",
+         "ROOT/system2/torvanel.conf"},
     };
     ASSERT_NE(qtName("c\xff"), QByteArray("c\xff")) << "the locale's codec keeps every byte";
     int index = 0;
@@ -173,6 +190,9 @@ TEST_F(SettingsReadingTest, FifoWhereverQtWouldReadIsRefused)
         const QByteArray fifo = QByteArray(c.fifo).replace("ROOT", root);
         ASSERT_TRUE(makeParent(fifo)) << c.name;
         ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0) << c.name;
+        if (!c.later.isEmpty()) {
+            ASSERT_TRUE(writeFile(QByteArray(c.later).replace("ROOT", root), kSettings)) << c.name;
+        }
         // The link leads elsewhere: what the raw path names does not exist.
         ASSERT_TRUE(QDir().mkpath(QFile::decodeName(root + "/elsewhere/deep")));
         ASSERT_EQ(symlink((root + "/elsewhere/deep").constData(), (root + "/link").constData()), 0);
@@ -313,6 +333,37 @@ TEST_F(SettingsReadingTest, FallbackLabelReadsNothingAgain)
     EXPECT_EQ(answer[0], "/suite/office6");
     EXPECT_EQ(answer[1], "fallback");
     EXPECT_TRUE(answer[2].endsWith("(through a fallback file)")) << answer[2].toStdString();
+}
+
+// A value from any file but the scope's own (the user's application file) came through one of
+// Qt's fallbacks, the user's organisation file included.
+TEST_F(SettingsReadingTest, FallbackIsEveryFileButTheUsersApplicationFile)
+{
+    const struct
+    {
+        const char *file; // below the case's folder
+        bool fallback;
+    } cases[] = {
+        {"config/torvanel/Office.conf", false},
+        {"config/torvanel.conf", true},
+        {"system/torvanel/Office.conf", true},
+        {"system/torvanel.conf", true},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        const QByteArray root = m_root + "/fallback" + QByteArray::number(index++);
+        ASSERT_TRUE(writeFile(root + '/' + c.file, kSettings)) << c.file;
+        const QStringList answer = runInChild([&] {
+            setEnvironment(ownDirectories(root));
+            RecordingCalls fake;
+            platform::ScopedCalls scoped(fake);
+            const InstallRootSetting found = installRootSettingFound();
+            return QStringList{found.value, settingScopeName(found.scope),
+                               foundThroughFallback(found) ? "fallback" : "own"};
+        });
+        EXPECT_EQ(answer, (QStringList{"/suite/office6", "user", c.fallback ? "fallback" : "own"}))
+            << c.file;
+    }
 }
 
 // Qt keeps the files it parsed by name and reads one again only when its size or time

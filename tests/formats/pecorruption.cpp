@@ -3,6 +3,7 @@
 #include "formats/bytesource.h"
 #include "formats/peimage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -34,6 +35,21 @@ std::size_t firstChildOfRoot(const std::vector<unsigned char> &bytes, std::uint6
     return (at + loadU16(&bytes.at(tree + 2)) + 3) & ~std::size_t(3);
 }
 
+// The file offset of the header of the section whose raw data holds the file offset at.
+std::uint64_t sectionHeaderHolding(const std::vector<unsigned char> &bytes,
+                                   const VersionResourceLocation &location, std::uint64_t at)
+{
+    const std::uint16_t count = loadU16(&bytes.at(location.peHeader + 6));
+    for (std::uint64_t header = location.sectionTable; header < location.sectionTable + 40u * count;
+         header += 40) {
+        const std::uint32_t raw = platform::versionlib::loadU32(&bytes.at(header + 16));
+        const std::uint32_t start = platform::versionlib::loadU32(&bytes.at(header + 20));
+        if (at >= start && at - start < raw)
+            return header;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
@@ -47,6 +63,7 @@ std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
     const std::uint32_t nameDirectory =
         static_cast<std::uint32_t>(at.nameDirectory - at.rootDirectory);
     const std::uint32_t subdirectory = 0x80000000u;
+    const std::uint64_t resourceSection = sectionHeaderHolding(image, at, at.data);
 
     struct Damage
     {
@@ -96,6 +113,23 @@ std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
          [&](auto &bytes) { put32(bytes, at.dataEntry, 0x7FFF0000u); }},
         {"data larger than its section", false,
          [&](auto &bytes) { put32(bytes, at.dataEntry + 4, 0x00FFFFFFu); }},
+        // The section's raw data ends where the version data begins, its virtual size still
+        // covers it, and the resource area ends there too: in memory the data is the section's
+        // zero-filled tail; the bytes that follow in the file are not the section's. (Wine's
+        // version library reads those bytes all the same and finds the whole resource.)
+        {"data in the zero-filled tail of its section", false,
+         [&](auto &bytes) {
+             const std::uint32_t start =
+                 platform::versionlib::loadU32(&bytes.at(resourceSection + 20));
+             const std::uint32_t raw =
+                 platform::versionlib::loadU32(&bytes.at(resourceSection + 16));
+             const std::uint32_t virtualSize =
+                 platform::versionlib::loadU32(&bytes.at(resourceSection + 8));
+             put32(bytes, resourceSection + 8, std::max(virtualSize, raw));
+             put32(bytes, resourceSection + 16, static_cast<std::uint32_t>(at.data - start));
+             put32(bytes, at.resourceSlot + 4,
+                   static_cast<std::uint32_t>(at.data - at.rootDirectory));
+         }},
         {"data size near 4 GiB", false,
          [&](auto &bytes) { put32(bytes, at.dataEntry + 4, 0xFFFFFFF0u); }},
         {"data too short for the tree", false,

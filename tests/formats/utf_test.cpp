@@ -16,6 +16,29 @@ TEST(UtfTest, RoundTripsEveryPlane)
     EXPECT_EQ(platform::utf8ToUtf16(utf8), text);
 }
 
+// The first and last code point of each length, one at a time, in both directions.
+TEST(UtfTest, EncodesTheEdgesOfEachLength)
+{
+    const struct
+    {
+        std::u16string text;
+        std::string bytes;
+    } cases[] = {
+        {u"\u007F", "\x7F"},
+        {u"\u0080", "\xC2\x80"},
+        {u"\u07FF", "\xDF\xBF"},
+        {u"\u0800", "\xE0\xA0\x80"},
+        {u"\uFFFF", "\xEF\xBF\xBF"},
+        {u"\U00010000", "\xF0\x90\x80\x80"},
+        {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(platform::utf16ToUtf8(c.text), c.bytes);
+        EXPECT_EQ(platform::utf8ToUtf16(c.bytes), c.text);
+    }
+}
+
 TEST(UtfTest, ReplacesWhatIsNotText)
 {
     EXPECT_EQ(platform::utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");

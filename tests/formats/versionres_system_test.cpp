@@ -59,6 +59,9 @@ const std::u16string kPaths[] = {
     u"\\a\\b",
     u"\\A\\B\\",
     u"\\C",
+    u"\\zZ@[",
+    u"\\zz`{",
+    u"\\ZZ@[",
     u"\\Kelvin\u212a",
     u"\\kelvink",
     u"\\KELVIN\u212a",
@@ -171,8 +174,12 @@ TEST(VersionResourceSystemTest, BuiltTreesAnswerAlike)
         a.valueLength = 4;
         a.children = {textNode(u"B", u"b")};
         TreeNode root = binaryNode(u"VS_VERSION_INFO", std::vector<unsigned char>(52, 0));
-        root.children = {a, textNode(u"C", u"c"), blockNode(u"Kelvin\u212a", {}),
-                         textNode(u"I\u0130\u0131i", u"i"), textNode(u"\uff21wide", u"w")};
+        root.children = {a,
+                         textNode(u"C", u"c"),
+                         textNode(u"Zz@[", u"z"),
+                         blockNode(u"Kelvin\u212a", {}),
+                         textNode(u"I\u0130\u0131i", u"i"),
+                         textNode(u"\uff21wide", u"w")};
         trees.push_back(buildTree(root));
     }
     for (std::size_t i = 0; i < trees.size(); ++i) {

@@ -44,7 +44,8 @@ const std::vector<unsigned char> &sampleTree()
                           {u"Repeated", u"first"},
                           {u"Repeated", u"second"},
                           {u"Back\\Slash", u"inside the key"},
-                          {u"\u00dcmlaut", u"non-ASCII key"}});
+                          {u"\u00dcmlaut", u"non-ASCII key"},
+                          {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ@[", u"alphabet"}});
     return tree;
 }
 
@@ -69,6 +70,13 @@ const PathCase kPathCases[] = {
      u"1.2.3.4", 8},
     {"empty text counts its NUL", u"\\StringFileInfo\\040904B0\\Empty", true, u"", 1},
     {"first of repeated keys", u"\\StringFileInfo\\040904B0\\Repeated", true, u"first", 6},
+    {"every letter ignores case", u"\\StringFileInfo\\040904B0\\abcdefghijklmnopqrstuvwxyz@[", true,
+     u"alphabet", 9},
+    {"the characters beside the letters keep their case",
+     u"\\StringFileInfo\\040904B0\\abcdefghijklmnopqrstuvwxyz`{",
+     false,
+     {},
+     0},
     {"non-ASCII key in its own case", u"\\StringFileInfo\\040904B0\\\u00dcmlaut", true,
      u"non-ASCII key", 14},
     {"translation", u"\\VarFileInfo\\Translation", true, {}, 4},

@@ -209,12 +209,13 @@ TEST_F(LoaderDiagnosticsTest, HandWrittenSettingsNameTheInstallation)
     }
 }
 
-// Control characters of a request or a setting reach the terminal escaped: an "ESC ] 52"
-// sequence would set the terminal's clipboard, a line end would forge a line of the output.
+// Control characters of a request or a setting reach the terminal escaped, DEL and the C1 ones
+// included: an "ESC ] 52" sequence would set the terminal's clipboard, a line end would forge a
+// line of the output.
 TEST_F(LoaderDiagnosticsTest, ControlCharactersAreShownEscaped)
 {
     const std::string action = "-action=\x1b]52;c;SGk=\x07";
-    const std::string file = "a\nphotoplugin-run: forged\xc2\x9b.jpg";
+    const std::string file = "a\nphotoplugin-run: forged\xc2\x9b\x7f.jpg";
     const Env noLauncher = homeWithoutLauncher();
     const Env clearingRoot = settingsHome("control", "[6.0]\nCommon\\InstallRoot=BASE/\x1b[2J\n");
     const struct
@@ -229,13 +230,13 @@ TEST_F(LoaderDiagnosticsTest, ControlCharactersAreShownEscaped)
          {"--dry-run", "/photo2pdf", file, action},
          {},
          0,
-         "payload: \"/file=a\\x0aphotoplugin-run: forged\\u009b.jpg\" "
+         "payload: \"/file=a\\x0aphotoplugin-run: forged\\u009b\\x7f.jpg\" "
          "/action=\\x1b]52;c;SGk=\\x07\n"},
         {"verbose",
          {"-v", "/photo2pdf", file, action},
          noLauncher,
          1,
-         "command line: /photo2pdf \"a\\x0aphotoplugin-run: forged\\u009b.jpg\" "
+         "command line: /photo2pdf \"a\\x0aphotoplugin-run: forged\\u009b\\x7f.jpg\" "
          "-action=\\x1b]52;c;SGk=\\x07\n"},
         {"failure line", {"/photo2pdf", file, action}, clearingRoot, 1, "/\\x1b[2J\")\n"},
     };

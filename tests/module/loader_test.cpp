@@ -2,6 +2,7 @@
 // beside itself and the stand-in launcher.
 #include "standinsuite.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -44,24 +45,30 @@ TEST_F(LoaderTest, UsageErrorsExitWithTwo)
     }
 }
 
-// Each says in one line which file and why; what is not a regular file is not opened at all (a
-// FIFO would hold the load until something writes to it).
+// Each says in one line which file and why, as "cannot load FILE: REASON"; what is not a regular
+// file is not opened at all (a FIFO would hold the load until something writes to it). A name
+// without a slash is a file of the working directory, never a library of the search path.
 TEST_F(LoaderTest, ModuleThatCannotBeLoadedExitsWithThreeAndSaysWhy)
 {
     const QString fifo = testsupport::TemporaryHome::current().path("module-fifo");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString text = testsupport::TemporaryHome::current().path("module.txt");
     QFile(text).open(QIODevice::WriteOnly);
+    const std::string noFile = "cannot open shared object file: No such file or directory";
     const struct
     {
         std::string module;
-        QByteArray reason; // empty: any reason the system gives
+        std::string shown;  // the file the line names
+        std::string reason; // empty: any reason the system gives
     } cases[] = {
-        {"/nonexistent/libphotoplugin.so", ""},
-        {VRNLAUNCH_PATH, ""},
-        {text.toStdString(), ""},
-        {fifo.toStdString(), "not a regular file"},
-        {QFileInfo(fifo).path().toStdString(), "not a regular file"},
+        {"/nonexistent/libphotoplugin.so", "/nonexistent/libphotoplugin.so", noFile},
+        {VRNLAUNCH_PATH, VRNLAUNCH_PATH, ""},
+        {text.toStdString(), text.toStdString(), ""},
+        {fifo.toStdString(), fifo.toStdString(), "not a regular file"},
+        {QFileInfo(fifo).path().toStdString(), QFileInfo(fifo).path().toStdString(),
+         "not a regular file"},
+        // The C library is on every search path; the working directory has no such file.
+        {"libc.so.6", "./libc.so.6", noFile},
     };
     for (const auto &c : cases) {
         // timeout ends a load that waits, with status 124.
@@ -70,14 +77,33 @@ TEST_F(LoaderTest, ModuleThatCannotBeLoadedExitsWithThreeAndSaysWhy)
                     outputFile());
         EXPECT_EQ(result.status, 3) << c.module;
         const QByteArray start =
-            "photoplugin-run: cannot load " + QByteArray(c.module.c_str()) + ": ";
-        EXPECT_TRUE(result.output.startsWith(start)) << result.output.toStdString();
-        EXPECT_GT(result.output.trimmed().size(), start.size()) << result.output.toStdString();
+            "photoplugin-run: cannot load " + QByteArray(c.shown.c_str()) + ": ";
+        ASSERT_TRUE(result.output.startsWith(start)) << result.output.toStdString();
+        EXPECT_TRUE(result.output.endsWith('\n')) << result.output.toStdString();
         EXPECT_EQ(result.output.count('\n'), 1) << result.output.toStdString();
-        if (!c.reason.isEmpty()) {
-            EXPECT_TRUE(result.output.contains(c.reason)) << result.output.toStdString();
+        const QByteArray reason = result.output.mid(start.size()).chopped(1);
+        if (c.reason.empty()) {
+            EXPECT_FALSE(reason.isEmpty()) << result.output.toStdString();
+            EXPECT_NE(reason.front(), ':') << result.output.toStdString();
+            EXPECT_NE(reason.front(), ' ') << result.output.toStdString();
+            EXPECT_FALSE(reason.contains(c.module.c_str())) << result.output.toStdString();
+        } else {
+            EXPECT_EQ(reason.toStdString(), c.reason);
         }
     }
+}
+
+TEST_F(LoaderTest, ModuleNameWithoutASlashIsAFileOfTheWorkingDirectory)
+{
+    const QString directory = testsupport::TemporaryHome::current().path("module-here");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    ASSERT_TRUE(QFile::link(QStringLiteral(MODULE_PATH), directory + "/here.so"));
+    const testsupport::ProgramResult result =
+        testsupport::runProgram({"/usr/bin/env", "-C", QFile::encodeName(directory).toStdString(),
+                                 LOADER_PATH, "--module", "here.so", "/photo2pdf", "a.jpg"},
+                                outputFile());
+    EXPECT_EQ(result.status, 0) << result.output.toStdString();
+    EXPECT_EQ(testsupport::waitForLauncherRecord(recordPath()).program, launcher());
 }
 
 TEST_F(LoaderTest, ArgumentsReachTheLauncherThroughTheModuleBesideTheLoader)

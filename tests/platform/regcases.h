@@ -393,6 +393,22 @@ inline const std::vector<Case> &cases()
         {"KeyDeleted",
          version5(suite32 + "[-HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"), true,
          u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorFileNotFound},
+        // An item of three digits spoils the whole line, though its value would fit a byte.
+        {"HexItemOfThreeDigitsSpoilsTheLine",
+         version5("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
+                  "\"InstallRoot\"=hex(1):2f,00,41,00,000\n"),
+         true, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorFileNotFound},
+        {"HeaderWithTrailingBlanks", "Windows Registry Editor Version 5.00 \t \n\n" + suite32, true,
+         u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess, kRegSz,
+         sz(u"C:\\Suite")},
+        {"Regedit4HeaderWithTrailingBlanksAndCrLf", "REGEDIT4  \r\n\r\n" + suite32, true,
+         u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess, kRegSz,
+         sz(u"C:\\Suite")},
+        {"UserHiveHeaderWithTrailingBlanks",
+         "Windows Registry Editor Version 5.00\t\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n",
+         false, u"Software\\Torvanel", v32, u"InstallRoot", 520, kErrorSuccess, kErrorSuccess,
+         kRegSz, sz(u"E:\\Mine")},
         {"CommentsAndBadLinesSkipped",
          version5("; a comment\n[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Torvanel]\n"
                   "\"Broken\"=dword:xyz\n\"Unclosed=\"1\"\n  ; indented comment\n"

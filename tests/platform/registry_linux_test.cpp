@@ -102,6 +102,17 @@ TEST_F(LinuxRegistry, MissingFileIsAnEmptyHiveAndAForeignFileIsCorrupt)
 
     m_dir.write("system/photoplugin/HKEY_LOCAL_MACHINE.reg", "[section]\nkey=value\n");
     EXPECT_EQ(readInstallRoot(kLocalMachine).error, kErrorBadDatabase);
+
+    // The user's hive, read a key at a time, checks its header just the same.
+    const ScopedEnv config("XDG_CONFIG_HOME", path("config"));
+    EXPECT_EQ(readInstallRoot(kCurrentUser).error, kErrorFileNotFound);
+    m_dir.write("config/photoplugin/HKEY_CURRENT_USER.reg",
+                "[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n");
+    EXPECT_EQ(readInstallRoot(kCurrentUser).error, kErrorBadDatabase);
+    RegistryHandle user = kNullRegistryHandle;
+    EXPECT_EQ(native::openCurrentUserRegistry(kKeyRead, user), kErrorBadDatabase);
+    if (user != kNullRegistryHandle)
+        native::closeRegistryKey(user);
 }
 
 TEST_F(LinuxRegistry, KeysKeepTheReadingTheyWereOpenedFrom)

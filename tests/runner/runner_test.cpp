@@ -164,6 +164,28 @@ TEST_F(RunnerTest, ValuesThatWouldNotArriveAsGivenStartNothing)
     EXPECT_TRUE(calls.lines.empty());
 }
 
+// Of several values that lose characters, the refusal names the first the runner reads (src,
+// appId, file, action, photo_token), whatever the map's own order.
+TEST(RunnerMapTest, OfTwoLossyValuesTheRefusalNamesTheFirst)
+{
+    const QByteArray nul("a\0b", 3);
+    const QByteArray notUtf8("\xff");
+    const struct
+    {
+        QVariantMap params;
+        const char *named;
+    } cases[] = {
+        {{{"file", nul}, {"action", notUtf8}}, "file"},
+        {{{"action", nul}, {"file", notUtf8}}, "file"},
+        {{{"src", notUtf8}, {"appId", nul}, {"photo_token", nul}}, "src"},
+        {{{"appId", nul}, {"photo_token", notUtf8}}, "appId"},
+    };
+    for (const auto &c : cases) {
+        // The refusal names lossyKey (the hand-off's own tests check its words).
+        EXPECT_EQ(handOffRequestFromMap(c.params).lossyKey, c.named);
+    }
+}
+
 TEST_F(RunnerTest, OnlyPicferryRuns)
 {
     RecordingCalls calls;

@@ -157,7 +157,14 @@ int runNtp(const std::vector<std::string> &arguments)
             std::fflush(nullptr);
             std::_Exit(1);
         }
-        if (query.state() == PGetNtpInfo::Failed)
+        if (!query.kissCode().isEmpty())
+            printFailure(options, "the server refused to answer (kiss-o'-death " +
+                                      query.kissCode().toStdString() + ")");
+        else if (query.state() == PGetNtpInfo::Failed && !query.refusal().isEmpty())
+            printFailure(options,
+                         "no answer after " + std::to_string(options.retries) +
+                             " resends; the answer was refused: " + query.refusal().toStdString());
+        else if (query.state() == PGetNtpInfo::Failed)
             printFailure(options, "no answer after " + std::to_string(options.retries) +
                                       " resends, " + std::to_string(options.intervalMsecs) +
                                       " ms apart");
