@@ -8,17 +8,12 @@
 
 QString handOffPayload(const HandOffRequest &request)
 {
-    int trailingBackslashes = 0;
-    while (trailingBackslashes < request.file.size() &&
-           request.file.at(request.file.size() - 1 - trailingBackslashes) == QLatin1Char('\\'))
-        ++trailingBackslashes;
     // Appended in place: the file text may be long, and each "+" would copy it again.
     QString payload;
-    payload.reserve(8 + request.file.size() + trailingBackslashes + 9 + request.action.size() + 14 +
+    payload.reserve(8 + request.file.size() + 9 + request.action.size() + 14 +
                     request.photoToken.size());
     payload += QLatin1String("\"/file=");
     payload += request.file;
-    payload += QString(trailingBackslashes, QLatin1Char('\\'));
     payload += QLatin1Char('"');
     if (!request.action.isEmpty()) {
         payload += QLatin1String(" /action=");
