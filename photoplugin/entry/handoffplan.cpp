@@ -16,7 +16,8 @@ HandOffPlan planHandOff(const HandOffRequest &request)
     plan.arguments = launcherArguments(request, isPhotoHostProcess());
     plan.commandLine = launcherCommandLine(plan.program, plan.arguments);
     plan.workingDirectory = systemDirectory();
-    plan.refusal = handOffRefusal(request, plan.installRoot.value);
+    plan.refusal = plan.installRoot.lossy ? lossyValueRefusal(QStringLiteral("InstallRoot"))
+                                          : handOffRefusal(request, plan.installRoot.value);
     return plan;
 }
 

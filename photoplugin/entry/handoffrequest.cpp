@@ -85,6 +85,12 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
     return line;
 }
 
+QString lossyValueRefusal(const QString &key)
+{
+    return QLatin1String("hand-off refused: the value of \"") + key +
+           QLatin1String("\" loses characters as text");
+}
+
 QString handOffRefusal(const HandOffRequest &request, const QString &installRoot)
 {
     if (installRoot.isEmpty())
@@ -101,8 +107,7 @@ QString handOffRefusal(const HandOffRequest &request, const QString &installRoot
             return QStringLiteral("hand-off refused: a text holds a lone surrogate");
     }
     if (!request.lossyKey.isEmpty())
-        return QLatin1String("hand-off refused: the value of \"") + request.lossyKey +
-               QLatin1String("\" loses characters as text");
+        return lossyValueRefusal(request.lossyKey);
     if (request.file.contains(QLatin1Char('"')))
         return QStringLiteral("hand-off refused: the file text holds a double quote");
     return {};

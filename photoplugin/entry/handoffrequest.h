@@ -56,3 +56,6 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
 // as "?"), a value that lost characters on its way to text (lossyKey) and file text holding a
 // double quote (it would end the quoted "/file=" of the payload early).
 QString handOffRefusal(const HandOffRequest &request, const QString &installRoot);
+
+// The refusal of a value that lost characters on its way to text, naming its key.
+QString lossyValueRefusal(const QString &key);

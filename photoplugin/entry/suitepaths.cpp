@@ -49,9 +49,18 @@ QString settingsPlace(const QString &name)
            key.left(key.lastIndexOf(QLatin1Char('/'))).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
+// True when value is a byte array (Qt reads "@ByteArray(...)" so, from a file or the registry)
+// whose text by Qt's conversion is not the whole of it: the conversion ends at the first NUL
+// and replaces what is not UTF-8, so only a text that gives back the very bytes is whole.
+bool losesCharactersAsText(const QVariant &value)
+{
+    return value.userType() == QMetaType::QByteArray &&
+           value.toString().toUtf8() != value.toByteArray();
+}
+
 // Reads the value from one scope into setting (its file, where it came from, why the settings
-// could not be read); a value Qt read as a list (an unquoted comma) is noted, since it gives no
-// text.
+// could not be read, whether the text lost characters); a value Qt read as a list (an unquoted
+// comma) is noted, since it gives no text.
 QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QString &file)
 {
     const SettingReading reading =
@@ -60,6 +69,7 @@ QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QSt
     if (setting.refusal.isEmpty())
         setting.refusal = reading.refusal;
     setting.throughFallback = reading.throughFallback;
+    setting.lossy = losesCharactersAsText(reading.value);
     if (reading.value.userType() == QMetaType::QStringList)
         platform::calls().writeTrace(
             toU16String(QLatin1String("InstallRoot in ") + file +
@@ -80,7 +90,9 @@ void reportInstallRoot(const InstallRootSetting &setting)
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
                (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile) +
                (foundThroughFallback(setting) ? QLatin1String(" (through a fallback file)")
-                                              : QLatin1String());
+                                              : QLatin1String()) +
+               (setting.lossy ? QLatin1String(" (a byte array that loses characters as text)")
+                              : QLatin1String());
     platform::calls().writeTrace(toU16String(text));
 }
 
@@ -96,11 +108,13 @@ InstallRootSetting installRootSettingFound()
     }
     InstallRootSetting found;
     found.value = readInstallRoot(QSettings::UserScope, found, found.userFile);
-    if (!found.value.isEmpty()) {
+    // A value that lost characters answers even when nothing of it is left, so that it is
+    // refused rather than passed over.
+    if (!found.value.isEmpty() || found.lossy) {
         found.scope = SettingScope::User;
     } else {
         found.value = readInstallRoot(QSettings::SystemScope, found, found.systemFile);
-        if (!found.value.isEmpty())
+        if (!found.value.isEmpty() || found.lossy)
             found.scope = SettingScope::System;
     }
     reportInstallRoot(found);
@@ -139,7 +153,8 @@ QString settingScopeName(SettingScope scope)
 QString launcherPathIn(const QString &installRoot)
 {
     QDir directory(installRoot);
-    directory.cdUp(); // stays where it is when the parent does not exist
+    if (!installRoot.contains(QChar(u'\0')))
+        directory.cdUp(); // stays where it is when the parent does not exist
     return directory.absoluteFilePath(QStringLiteral("vrnlaunch.exe"));
 }
 

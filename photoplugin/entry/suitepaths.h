@@ -20,6 +20,9 @@ struct InstallRootSetting
     QString userFile;
     QString systemFile;
     bool throughFallback = false; // the value came through one of Qt's fallbacks
+    bool lossy = false; // the value is a byte array whose text is not the whole of it (Qt's
+                        // conversion ends at a NUL and replaces what is not UTF-8): value holds
+                        // that text, and the hand-off refuses it
     QString refusal; // the first settings file that could not be read and why (settingsreading.h)
 };
 
@@ -46,7 +49,9 @@ QString settingScopeName(SettingScope scope);
 
 // The launcher "vrnlaunch.exe" in the parent of installRoot (in installRoot itself when that
 // parent does not exist; an empty root stands for the current directory), as an absolute path
-// with forward slashes. Whether the file exists is not tested.
+// with forward slashes. Whether the file exists is not tested. A root that holds a NUL names no
+// file: its launcher is looked for in the root itself, and the file system is not asked (Qt
+// would warn about the name).
 QString launcherPathIn(const QString &installRoot);
 
 // The launcher path for the installation root of the suite's settings, computed anew each call.
