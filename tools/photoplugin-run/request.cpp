@@ -8,6 +8,7 @@
 #include "formats/utf.h"
 #include "platform/debugoutput.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -56,6 +57,11 @@ int printClockDryRun(const OptionMap &options)
     const QString problem = clockValuesProblem(options);
     if (!problem.isEmpty()) {
         printField("would fail", problem + QLatin1String(" (the run exits with status 255)"));
+        return 1;
+    }
+    const QString outOfRange = clockTargetProblem(options, QDateTime::currentMSecsSinceEpoch());
+    if (!outOfRange.isEmpty()) {
+        printField("would fail", outOfRange + QLatin1String(" (the run exits with status 1)"));
         return 1;
     }
     // The module's shift, as 64-bit two's complement.
@@ -125,7 +131,9 @@ void explainClockValues(const std::u16string &commandLine)
     const ParsedRequest parsed = parse(commandLine);
     if (parsed.mode != ClockSync)
         return;
-    const QString problem = clockValuesProblem(parsed.options);
+    QString problem = clockValuesProblem(parsed.options);
+    if (problem.isEmpty())
+        problem = clockTargetProblem(parsed.options, QDateTime::currentMSecsSinceEpoch());
     if (!problem.isEmpty())
         std::fprintf(stderr, "photoplugin-run: clock not set: %s\n", shown(problem).c_str());
 }
