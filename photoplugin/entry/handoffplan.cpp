@@ -59,10 +59,8 @@ QString handOffFailureReason(const HandOffPlan &plan)
         return QLatin1String("no \"InstallRoot\" setting: settings file ") +
                plan.installRoot.refusal;
     if (plan.installRoot.scope == SettingScope::None)
-        return QLatin1String("no \"InstallRoot\" setting: write the key ") +
-               toQString(kInstallRootSettingKey) + QLatin1String(" in ") +
-               plan.installRoot.userFile + QLatin1String(" (user) or ") +
-               plan.installRoot.systemFile + QLatin1String(" (system)");
+        return QLatin1String("no \"InstallRoot\" setting: write ") +
+               settingToWrite(plan.installRoot);
     const QString launcher = QLatin1String("launcher ") + plan.program;
     if (!plan.refusal.isEmpty())
         return launcher + QLatin1String(": ") + plan.refusal;

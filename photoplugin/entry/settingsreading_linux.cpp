@@ -86,7 +86,12 @@ SettingReading readSetting(QSettings::Scope scope, const QString &organisation,
         settings.setIniCodec("UTF-8");
         if (settings.contains(key)) {
             reading.value = settings.value(key);
-            reading.throughFallback = i > 0;
+            reading.source = files[i];
+            // The user's two files come first in a user-scope reading; then, as in a system-scope
+            // one, the first system folder's application file is the system's own.
+            const int firstSystemFile = scope == QSettings::UserScope ? 2 : 0;
+            reading.systemSource = i >= firstSystemFile;
+            reading.throughFallback = i != 0 && i != firstSystemFile;
             return reading;
         }
     }

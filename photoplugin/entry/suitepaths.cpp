@@ -61,13 +61,16 @@ bool losesCharactersAsText(const QVariant &value)
 // Reads the value from one scope into setting (its file, where it came from, why the settings
 // could not be read, whether the text lost characters); a value Qt read as a list (an unquoted
 // comma) is noted, since it gives no text.
-QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QString &file)
+QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QString &file,
+                        bool &systemSource)
 {
     const SettingReading reading =
         readSetting(scope, toQString(kOrganisation), toQString(kApplication), kInstallRootKey);
     file = settingsPlace(reading.file);
     if (setting.refusal.isEmpty())
         setting.refusal = reading.refusal;
+    setting.source = reading.source.isEmpty() ? QString() : settingsPlace(reading.source);
+    systemSource = reading.systemSource;
     setting.throughFallback = reading.throughFallback;
     setting.lossy = losesCharactersAsText(reading.value);
     if (reading.value.userType() == QMetaType::QStringList)
@@ -88,9 +91,7 @@ void reportInstallRoot(const InstallRootSetting &setting)
                (setting.refusal.isEmpty() ? QString() : QLatin1String(": ") + setting.refusal);
     else
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
-               (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile) +
-               (foundThroughFallback(setting) ? QLatin1String(" (through a fallback file)")
-                                              : QLatin1String()) +
+               setting.source + fallbackLabel(setting) +
                (setting.lossy ? QLatin1String(" (a byte array that loses characters as text)")
                               : QLatin1String());
     platform::calls().writeTrace(toU16String(text));
@@ -107,13 +108,16 @@ InstallRootSetting installRootSettingFound()
             return cache.found;
     }
     InstallRootSetting found;
-    found.value = readInstallRoot(QSettings::UserScope, found, found.userFile);
+    bool systemSource = false;
+    found.value = readInstallRoot(QSettings::UserScope, found, found.userFile, systemSource);
     // A value that lost characters answers even when nothing of it is left, so that it is
-    // refused rather than passed over.
+    // refused rather than passed over. The user's reading falls back to the system's files or
+    // keys: the scope is the one of the file or key that answered.
     if (!found.value.isEmpty() || found.lossy) {
-        found.scope = SettingScope::User;
+        found.scope = systemSource ? SettingScope::System : SettingScope::User;
     } else {
-        found.value = readInstallRoot(QSettings::SystemScope, found, found.systemFile);
+        found.value =
+            readInstallRoot(QSettings::SystemScope, found, found.systemFile, systemSource);
         if (!found.value.isEmpty() || found.lossy)
             found.scope = SettingScope::System;
     }
@@ -130,6 +134,25 @@ InstallRootSetting installRootSettingFound()
 bool foundThroughFallback(const InstallRootSetting &setting)
 {
     return setting.scope != SettingScope::None && setting.throughFallback;
+}
+
+QString fallbackLabel(const InstallRootSetting &setting)
+{
+    if (!foundThroughFallback(setting))
+        return {};
+    return setting.source.startsWith(QLatin1String("HKEY_"))
+               ? QStringLiteral(" (through a fallback key)")
+               : QStringLiteral(" (through a fallback file)");
+}
+
+QString settingToWrite(const InstallRootSetting &setting)
+{
+    const QString places = setting.userFile + QLatin1String(" (user) or ") + setting.systemFile +
+                           QLatin1String(" (system)");
+    // A registry place is already the key that holds the value.
+    if (setting.userFile.startsWith(QLatin1String("HKEY_")))
+        return QLatin1String("the value InstallRoot in ") + places;
+    return QLatin1String("the key ") + kInstallRootKey + QLatin1String(" in ") + places;
 }
 
 QString installRootSetting()

@@ -143,7 +143,8 @@ TEST_F(SettingsReadingTest, FifoWhereverQtWouldReadIsRefused)
         const QString refusal = "not a regular file: " + QFile::decodeName(fifo);
         EXPECT_EQ(answer.value(0), "") << c.name;
         EXPECT_EQ(answer.value(1), refusal) << c.name;
-        EXPECT_TRUE(answer.value(2).contains(refusal)) << c.name << ": " << answer.value(2).toStdString();
+        EXPECT_TRUE(answer.value(2).contains(refusal))
+            << c.name << ": " << answer.value(2).toStdString();
     }
 }
 
@@ -239,7 +240,8 @@ TEST_F(SettingsReadingTest, UnreadableFileIsReportedAsUnreadable)
 // file, a FIFO by the time the label is made, is not read a second time.
 TEST_F(SettingsReadingTest, FallbackLabelReadsNothingAgain)
 {
-    ASSERT_TRUE(writeFile(m_root + "/system/torvanel/Office.conf", kSettings));
+    // The user's organisation file is a fallback of the user's settings.
+    ASSERT_TRUE(writeFile(m_root + "/config/torvanel.conf", kSettings));
     const QByteArray ownFile = m_root + "/config/torvanel/Office.conf";
     ASSERT_TRUE(makeParent(ownFile));
     struct FifoOnTrace : RecordingCalls

@@ -173,15 +173,46 @@ TEST_F(LoaderDiagnosticsTest, DryRunOfABrokenInstallationSaysWhyAndStartsNothing
     EXPECT_TRUE(field(plan.output, "would fail").contains("no \"InstallRoot\" setting"));
 }
 
-TEST_F(LoaderDiagnosticsTest, DryRunSaysWhenTheValueCameThroughAFallbackFile)
+// The dry run and the verbose run name the file that answered and its scope, with Qt's fallbacks
+// within a scope labelled so: the system's own file (the first system folder's) is no fallback,
+// a further system folder's file and the user's organisation file are.
+TEST_F(LoaderDiagnosticsTest, DryRunNamesTheFileThatAnsweredAndItsScope)
 {
-    // Only the system file has the value; the user scope's read finds it through Qt's fallbacks.
-    Env env = settingsHome("fallback", "[6.0]\nCommon\\InstallRoot=BASE/suite/office6\n");
-    env.front().first = "XDG_CONFIG_DIRS";
-    env.emplace_back("XDG_CONFIG_HOME", QFile::encodeName(base("fallback/empty")).toStdString());
-    const testsupport::ProgramResult plan = loader({"--dry-run", "/photo2pdf"}, env);
-    EXPECT_EQ(field(plan.output, "InstallRoot"), '"' + base("fallback") + "/suite/office6\"");
-    EXPECT_EQ(field(plan.output, "scope"), "user (through a fallback file)");
+    const struct
+    {
+        const char *name;
+        const char *file; // below the case's folder
+        const char *scope;
+    } cases[] = {
+        {"first system folder", "system/torvanel/Office.conf", "system"},
+        {"second system folder", "system2/torvanel/Office.conf",
+         "system (through a fallback file)"},
+        {"user's organisation file", "config/torvanel.conf", "user (through a fallback file)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = base(QString("answered ") + c.name);
+        const QString file = folder + "/" + c.file;
+        QDir().mkpath(QFileInfo(file).path());
+        QDir().mkpath(folder + "/config");
+        QFile settings(file);
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[6.0]\nCommon\\InstallRoot=" + QFile::encodeName(folder) +
+                       "/suite/office6\n");
+        settings.close();
+        const Env env{{"XDG_CONFIG_HOME", QFile::encodeName(folder + "/config").toStdString()},
+                      {"XDG_CONFIG_DIRS",
+                       QFile::encodeName(folder + "/system:" + folder + "/system2").toStdString()}};
+        const testsupport::ProgramResult plan = loader({"--dry-run", "/photo2pdf"}, env);
+        EXPECT_EQ(field(plan.output, "InstallRoot"), '"' + folder + "/suite/office6\"");
+        EXPECT_EQ(field(plan.output, "scope"), c.scope);
+        EXPECT_EQ(field(plan.output, "settings"), file);
+        const testsupport::ProgramResult verbose = loader({"-v", "/photo2pdf"}, env);
+        EXPECT_TRUE(verbose.output.contains(
+            "/suite/office6\" from " + QFile::encodeName(file) +
+            (QString(c.scope).contains("fallback") ? " (through a fallback file)\n" : "\n")))
+            << verbose.output.toStdString();
+    }
 }
 
 // Hand-written settings are UTF-8, and a quoted value keeps commas, semicolons and escaped

@@ -150,6 +150,24 @@ TEST_F(RequestTest, MachineScopeWhenTheUserScopeHasNoValue)
     EXPECT_EQ(record.program, launcher);
 }
 
+// The dry run names the file or key that answered and its scope: a value only in the machine's
+// settings is the system's (the user's reading finds it through Qt's fallbacks), and no fallback
+// of its scope; in the user's settings it is the user's.
+TEST_F(RequestTest, DryRunNamesTheSettingsThatAnsweredAndTheirScope)
+{
+    for (const SettingsScope scope : {SettingsScope::Machine, SettingsScope::User}) {
+        installSuite(scope, "Suite");
+        const Printed printed =
+            runLoaderPrinting({"--dry-run"}, QString::fromUtf16(kRequestCases[0].commandLine));
+        EXPECT_EQ(printed.status, 0);
+        EXPECT_TRUE(
+            printed.output.contains(scope == SettingsScope::User ? "scope: user" : "scope: system"))
+            << printed.output.join('\n').toStdString();
+        EXPECT_TRUE(printed.output.contains("settings: " + installRootSettingPlace(scope)))
+            << printed.output.join('\n').toStdString();
+    }
+}
+
 TEST_F(RequestTest, UserScopeComesFirst)
 {
     installSuite(SettingsScope::Machine, "Machine Suite");
@@ -198,10 +216,15 @@ TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
         << printed.errors.join('\n').toStdString();
     const QStringList reasons = printed.errors.filter("no \"InstallRoot\" setting");
     ASSERT_EQ(reasons.size(), 1) << printed.errors.join('\n').toStdString();
-    // It names where each scope's setting goes (on Windows the whole key of the value).
-    for (const SettingsScope scope : {SettingsScope::User, SettingsScope::Machine})
-        EXPECT_TRUE(reasons.front().contains(installRootSettingPlace(scope) + " ("))
-            << reasons.front().toStdString();
+    // It names where each scope's setting goes; in the registry the place is the whole key that
+    // holds the value, so only the value's name is added.
+    const QString user = installRootSettingPlace(SettingsScope::User);
+    const QString what =
+        user.startsWith("HKEY_") ? "the value InstallRoot" : "the key 6.0/Common/InstallRoot";
+    EXPECT_EQ(reasons.front(), "photoplugin-run: nothing started: no \"InstallRoot\" setting: "
+                               "write " +
+                                   what + " in " + user + " (user) or " +
+                                   installRootSettingPlace(SettingsScope::Machine) + " (system)");
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(m_record));
 }

@@ -47,7 +47,9 @@ bool setInstallRootSetting(SettingsScope scope, const QString &value)
 
 bool setInstallRootBytes(SettingsScope scope, const QByteArray &bytes)
 {
-    return writeInstallRoot(scope, QLatin1String("@ByteArray(") + QString::fromLatin1(bytes) +
+    // The whole array: QString::fromLatin1 of a QByteArray would end at its first NUL.
+    return writeInstallRoot(scope, QLatin1String("@ByteArray(") +
+                                       QString::fromLatin1(bytes.constData(), bytes.size()) +
                                        QLatin1Char(')'));
 }
 

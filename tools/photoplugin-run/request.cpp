@@ -102,11 +102,9 @@ int printDryRun(const std::u16string &commandLine)
     printField("InstallRoot", root.scope == SettingScope::None
                                   ? QStringLiteral("(none)")
                                   : QLatin1Char('"') + root.value + QLatin1Char('"'));
-    printField("scope",
-               settingScopeName(root.scope) + (foundThroughFallback(root)
-                                                   ? QStringLiteral(" (through a fallback file)")
-                                                   : QString()));
-    printField("settings", root.scope == SettingScope::System ? root.systemFile : root.userFile);
+    printField("scope", settingScopeName(root.scope) + fallbackLabel(root));
+    // The file or key that answered; without a setting, the user's, which is read first.
+    printField("settings", launcherKnown ? root.source : root.userFile);
     printField("launcher", launcherKnown ? plan.program : QStringLiteral("(none)"));
     printField("working directory", plan.workingDirectory);
     printField("command line",
