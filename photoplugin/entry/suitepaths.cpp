@@ -59,8 +59,9 @@ bool losesCharactersAsText(const QVariant &value)
 }
 
 // Reads the value from one scope into setting (its file, where it came from, why the settings
-// could not be read, whether the text lost characters); a value Qt read as a list (an unquoted
-// comma) is noted, since it gives no text.
+// could not be read, whether the text lost characters). A value Qt read as a list (an unquoted
+// comma, a list value written by a program, a multi-string registry value) gives no text, even
+// of one item, which Qt would convert to that item: it is noted and read as no value.
 QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QString &file,
                         bool &systemSource)
 {
@@ -73,10 +74,14 @@ QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QSt
     systemSource = reading.systemSource;
     setting.throughFallback = reading.throughFallback;
     setting.lossy = losesCharactersAsText(reading.value);
-    if (reading.value.userType() == QMetaType::QStringList)
-        platform::calls().writeTrace(
-            toU16String(QLatin1String("InstallRoot in ") + file +
-                        QLatin1String(" is a list: quote a value that holds a comma")));
+    if (reading.value.userType() == QMetaType::QStringList ||
+        reading.value.userType() == QMetaType::QVariantList) {
+        platform::calls().writeTrace(toU16String(
+            QLatin1String("InstallRoot in ") + setting.source +
+            QLatin1String(" is a list: quote a value that holds a comma (a list is no path and "
+                          "reads as no value)")));
+        return {};
+    }
     return reading.value.toString();
 }
 

@@ -293,4 +293,21 @@ TEST_F(LoaderDiagnosticsTest, UnquotedCommaIsPointedOutInTheVerboseOutput)
         << result.output.toStdString();
 }
 
+// A list of one item is no path either (Qt would convert it to that item): it reads as no value,
+// and the verbose output says so.
+TEST_F(LoaderDiagnosticsTest, ListOfOneItemIsNoPath)
+{
+    // Qt's stored form of the list ("/"): a QStringList (type 11) of one string of 2 bytes.
+    const Env env = settingsHome("one item", R"([6.0]
+Common\InstallRoot=@Variant(\0\0\0\xb\0\0\0\x1\0\0\0\x2\0/)
+)");
+    const testsupport::ProgramResult plan = loader({"--dry-run", "/photo2pdf"}, env);
+    EXPECT_EQ(plan.status, 1);
+    EXPECT_EQ(field(plan.output, "InstallRoot"), "(none)") << plan.output.toStdString();
+    const testsupport::ProgramResult verbose = loader({"-v", "/photo2pdf"}, env);
+    EXPECT_TRUE(verbose.output.contains("is a list: quote a value that holds a comma (a list is "
+                                        "no path and reads as no value)"))
+        << verbose.output.toStdString();
+}
+
 } // namespace
