@@ -18,6 +18,8 @@ HandOffPlan planHandOff(const HandOffRequest &request)
     plan.workingDirectory = systemDirectory();
     plan.refusal = plan.installRoot.lossy ? lossyValueRefusal(QStringLiteral("InstallRoot"))
                                           : handOffRefusal(request, plan.installRoot.value);
+    if (!plan.refusal.isEmpty())
+        plan.refusal += escapedBackslashesHint(plan.installRoot);
     return plan;
 }
 
@@ -67,7 +69,7 @@ QString handOffFailureReason(const HandOffPlan &plan)
     const QFileInfo file(plan.program);
     if (!file.exists())
         return launcher + QLatin1String(": missing (InstallRoot=\"") + plan.installRoot.value +
-               QLatin1String("\")");
+               QLatin1String("\")") + escapedBackslashesHint(plan.installRoot);
     if (!file.isFile())
         return launcher + QLatin1String(": not a file");
     if (!file.isExecutable())

@@ -9,15 +9,20 @@
 // Qt's rules (escapes, quoting, lists; files read as UTF-8).
 struct SettingReading
 {
-    QVariant value;               // invalid when no settings of the scope hold the key
-    QString file;                 // Qt's name of the scope's own settings
-    QString source;               // Qt's name of the file or key that held the value; empty
-                                  // when none did
-    bool systemSource = false;    // that file or key belongs to the system's settings (a
-                                  // user-scope reading falls back to them)
-    bool throughFallback = false; // the value came from another file or key than the one of its
-                                  // source's scope and application (organisation-wide, or a
-                                  // further system folder)
+    QVariant value;                  // invalid when no settings of the scope hold the key
+    QString file;                    // Qt's name of the scope's own settings
+    QString source;                  // Qt's name of the file or key that held the value; empty
+                                     // when none did
+    bool systemSource = false;       // that file or key belongs to the system's settings (a
+                                     // user-scope reading falls back to them)
+    bool throughFallback = false;    // the value came from another file or key than the one of its
+                                     // source's scope and application (organisation-wide, or a
+                                     // further system folder)
+    bool escapedBackslashes = false; // the file's text of the value holds backslashes that Qt
+                                     // read as escapes of its own and so took away ("\P" of
+                                     // "C:\Program Files"); "\\", "\"", "\x" and octal digits,
+                                     // which Qt writes itself, do not count. Settings files
+                                     // only.
     QString refusal; // why a settings file could not be read, then its name ("cannot be read:
                      // /path"); the scope then has no value. Empty when every file was read or
                      // missing.

@@ -74,6 +74,7 @@ QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QSt
     systemSource = reading.systemSource;
     setting.throughFallback = reading.throughFallback;
     setting.lossy = losesCharactersAsText(reading.value);
+    setting.escapedBackslashes = reading.escapedBackslashes;
     if (reading.value.userType() == QMetaType::QStringList ||
         reading.value.userType() == QMetaType::QVariantList) {
         platform::calls().writeTrace(toU16String(
@@ -96,7 +97,7 @@ void reportInstallRoot(const InstallRootSetting &setting)
                (setting.refusal.isEmpty() ? QString() : QLatin1String(": ") + setting.refusal);
     else
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
-               setting.source + fallbackLabel(setting) +
+               setting.source + fallbackLabel(setting) + escapedBackslashesHint(setting) +
                (setting.lossy ? QLatin1String(" (a byte array that loses characters as text)")
                               : QLatin1String());
     platform::calls().writeTrace(toU16String(text));
@@ -148,6 +149,14 @@ QString fallbackLabel(const InstallRootSetting &setting)
     return setting.source.startsWith(QLatin1String("HKEY_"))
                ? QStringLiteral(" (through a fallback key)")
                : QStringLiteral(" (through a fallback file)");
+}
+
+QString escapedBackslashesHint(const InstallRootSetting &setting)
+{
+    if (!setting.escapedBackslashes)
+        return {};
+    return QStringLiteral(" (Qt read its backslashes as escapes: write the value in double quotes "
+                          "with each backslash doubled)");
 }
 
 QString settingToWrite(const InstallRootSetting &setting)

@@ -18,10 +18,12 @@ struct InstallRootSetting
     QString value;
     SettingScope scope = SettingScope::None; // the scope of the file or key that answered
     QString userFile;
-    QString systemFile;           // empty when a file or key of the system's answered the user's
-                                  // reading (Qt's fallbacks)
-    QString source;               // the file or key that answered, named as userFile is
-    bool throughFallback = false; // source is one of Qt's fallbacks within its scope
+    QString systemFile;              // empty when a file or key of the system's answered the user's
+                                     // reading (Qt's fallbacks)
+    QString source;                  // the file or key that answered, named as userFile is
+    bool throughFallback = false;    // source is one of Qt's fallbacks within its scope
+    bool escapedBackslashes = false; // Qt's escapes took backslashes of the file's text of
+                                     // the value (settingsreading.h)
     bool lossy = false; // the value is a byte array whose text is not the whole of it (Qt's
                         // conversion ends at a NUL and replaces what is not UTF-8): value holds
                         // that text, and the hand-off refuses it
@@ -46,6 +48,10 @@ bool foundThroughFallback(const InstallRootSetting &setting);
 // " (through a fallback file)", or " (through a fallback key)" for the registry, when the setting
 // came through one of Qt's fallbacks; empty otherwise.
 QString fallbackLabel(const InstallRootSetting &setting);
+
+// For a setting whose backslashes Qt's escapes took, what to write instead, to follow a reason
+// that names the setting's value; empty for any other setting.
+QString escapedBackslashesHint(const InstallRootSetting &setting);
 
 // The message for a missing setting: what to write, and the user's and the system's place for it
 // ("the key 6.0/Common/InstallRoot in FILE (user) or FILE (system)"; for the registry, whose

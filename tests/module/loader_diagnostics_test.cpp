@@ -293,6 +293,37 @@ TEST_F(LoaderDiagnosticsTest, UnquotedCommaIsPointedOutInTheVerboseOutput)
         << result.output.toStdString();
 }
 
+// When Qt's escapes took backslashes of the file's text ("\\P" of an unquoted
+// "C:\\Program Files"), the failure line says how to write the value; backslashes written on
+// purpose ("\\\\", Qt's own "\\x" escapes) draw no such advice.
+TEST_F(LoaderDiagnosticsTest, BackslashesTakenByQtsEscapesAreExplained)
+{
+    const QString hint = " (Qt read its backslashes as escapes: write the value in double quotes "
+                         "with each backslash doubled)";
+    const struct
+    {
+        const char *name;
+        QByteArray value;
+        QString line; // what the failure line ends with
+    } cases[] = {
+        {"unquoted", R"(C:\Program Files\Suite\office6)",
+         "the installation root \"C:rogram Filesuiteffice6\" is not an absolute path" + hint},
+        {"quoted and doubled", R"("C:\\Program Files\\Suite\\office6")",
+         R"(the installation root "C:\Program Files\Suite\office6" is not an absolute path)"},
+        {"Qt's own escapes", R"(C:\xe9t\xe9)",
+         QString::fromUtf16(u"the installation root \"C:\u00e9t\u00e9\" is not an absolute path")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Env env = settingsHome(QString("escapes ") + c.name,
+                                     "[6.0]\nCommon\\InstallRoot=" + c.value + "\n");
+        const testsupport::ProgramResult result = loader({"/photo2pdf", "a.jpg"}, env);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(QString::fromUtf8(result.output.trimmed()).endsWith(c.line))
+            << result.output.toStdString();
+    }
+}
+
 // A list of one item is no path either (Qt would convert it to that item): it reads as no value,
 // and the verbose output says so.
 TEST_F(LoaderDiagnosticsTest, ListOfOneItemIsNoPath)
