@@ -77,10 +77,14 @@ QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QSt
     setting.escapedBackslashes = reading.escapedBackslashes;
     if (reading.value.userType() == QMetaType::QStringList ||
         reading.value.userType() == QMetaType::QVariantList) {
+        // A registry value has no commas to quote: there the list is a multi-string value.
         platform::calls().writeTrace(toU16String(
             QLatin1String("InstallRoot in ") + setting.source +
-            QLatin1String(" is a list: quote a value that holds a comma (a list is no path and "
-                          "reads as no value)")));
+            (setting.source.startsWith(QLatin1String("HKEY_"))
+                 ? QLatin1String(" is a list (a multi-string value): a list is no path and reads "
+                                 "as no value")
+                 : QLatin1String(" is a list: quote a value that holds a comma (a list is no "
+                                 "path and reads as no value)"))));
         return {};
     }
     return reading.value.toString();
