@@ -1,6 +1,7 @@
 #include "clock/clocksync.h"
 
 #include "platform/calls.h"
+#include "platform/systemclock.h"
 
 #include <QDateTime>
 
@@ -54,24 +55,51 @@ QString clockValuesProblem(const OptionMap &options)
     return {};
 }
 
-int syncSystemTime(const OptionMap &options)
+namespace {
+
+// The clock's target for the request at the time now: now shifted by the caller's difference,
+// wrapping as 64-bit two's complement (the clock is set from this UTC value, so no local-time
+// ambiguity arises); nothing when a value is no number.
+std::optional<std::int64_t> clockTarget(const OptionMap &options, qint64 now)
 {
     const std::optional<std::uint64_t> internetTime =
         parseMilliseconds(options.value(QLatin1String(kInternetTime)));
     const std::optional<std::uint64_t> localTime =
         parseMilliseconds(options.value(QLatin1String(kLocalTime)));
-    if (!internetTime || !localTime) {
+    if (!internetTime || !localTime)
+        return std::nullopt;
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - *localTime + *internetTime);
+}
+
+} // namespace
+
+QString clockTargetProblem(const OptionMap &options, qint64 now)
+{
+    const std::optional<std::int64_t> target = clockTarget(options, now);
+    const std::int64_t latest = platform::native::latestSystemClockMsecs();
+    if (!target || (*target >= 0 && *target <= latest))
+        return {};
+    return QLatin1String("the target time ") + QString::number(*target) +
+           QLatin1String(" ms since 1970 is out of range (the system's clock takes 0 to ") +
+           QString::number(latest) + QLatin1String(")");
+}
+
+int syncSystemTime(const OptionMap &options)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const std::optional<std::int64_t> target = clockTarget(options, now);
+    if (!target) {
         trace(QLatin1String("clock not set: ") + clockValuesProblem(options));
         return -1;
     }
-
-    // Shift the current reading by the caller's difference, wrapping as 64-bit two's
-    // complement, and set the clock from the UTC value so no local-time ambiguity arises.
-    const auto now = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
-    const auto target = static_cast<std::int64_t>(now - *localTime + *internetTime);
+    const QString outOfRange = clockTargetProblem(options, now);
+    if (!outOfRange.isEmpty()) {
+        trace(QLatin1String("clock not set: ") + outOfRange);
+        return 1;
+    }
 
     enablePrivilege(kSystemTimePrivilege, 1);
-    const bool set = platform::calls().setSystemClock(target);
+    const bool set = platform::calls().setSystemClock(*target);
     enablePrivilege(kSystemTimePrivilege, 0);
     if (!set)
         trace(QLatin1String("clock not set: the system refused the change (it takes the "

@@ -16,7 +16,10 @@ HandOffPlan planHandOff(const HandOffRequest &request)
     plan.arguments = launcherArguments(request, isPhotoHostProcess());
     plan.commandLine = launcherCommandLine(plan.program, plan.arguments);
     plan.workingDirectory = systemDirectory();
-    plan.refusal = handOffRefusal(request, plan.installRoot.value);
+    plan.refusal = plan.installRoot.lossy ? lossyValueRefusal(QStringLiteral("InstallRoot"))
+                                          : handOffRefusal(request, plan.installRoot.value);
+    if (!plan.refusal.isEmpty())
+        plan.refusal += escapedBackslashesHint(plan.installRoot);
     return plan;
 }
 
@@ -58,17 +61,15 @@ QString handOffFailureReason(const HandOffPlan &plan)
         return QLatin1String("no \"InstallRoot\" setting: settings file ") +
                plan.installRoot.refusal;
     if (plan.installRoot.scope == SettingScope::None)
-        return QLatin1String("no \"InstallRoot\" setting: write the key ") +
-               toQString(kInstallRootSettingKey) + QLatin1String(" in ") +
-               plan.installRoot.userFile + QLatin1String(" (user) or ") +
-               plan.installRoot.systemFile + QLatin1String(" (system)");
+        return QLatin1String("no \"InstallRoot\" setting: write ") +
+               settingToWrite(plan.installRoot);
     const QString launcher = QLatin1String("launcher ") + plan.program;
     if (!plan.refusal.isEmpty())
         return launcher + QLatin1String(": ") + plan.refusal;
     const QFileInfo file(plan.program);
     if (!file.exists())
         return launcher + QLatin1String(": missing (InstallRoot=\"") + plan.installRoot.value +
-               QLatin1String("\")");
+               QLatin1String("\")") + escapedBackslashesHint(plan.installRoot);
     if (!file.isFile())
         return launcher + QLatin1String(": not a file");
     if (!file.isExecutable())

@@ -17,7 +17,8 @@ struct HandOffPlan
     QStringList arguments;              // the seven launcher arguments
     std::optional<QString> commandLine; // empty when the program cannot be written
     QString workingDirectory;           // the system directory; empty when there is none
-    QString refusal;                    // why nothing may start (handOffRefusal); empty if none
+    QString refusal; // why nothing may start (handOffRefusal, or a setting whose text lost
+                     // characters), with advice on a setting's backslashes; empty if none
 };
 
 // The plan for request, in the process as it is now (settings, photo host, system directory).

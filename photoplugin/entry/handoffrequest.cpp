@@ -8,17 +8,12 @@
 
 QString handOffPayload(const HandOffRequest &request)
 {
-    int trailingBackslashes = 0;
-    while (trailingBackslashes < request.file.size() &&
-           request.file.at(request.file.size() - 1 - trailingBackslashes) == QLatin1Char('\\'))
-        ++trailingBackslashes;
     // Appended in place: the file text may be long, and each "+" would copy it again.
     QString payload;
-    payload.reserve(8 + request.file.size() + trailingBackslashes + 9 + request.action.size() + 14 +
+    payload.reserve(8 + request.file.size() + 9 + request.action.size() + 14 +
                     request.photoToken.size());
     payload += QLatin1String("\"/file=");
     payload += request.file;
-    payload += QString(trailingBackslashes, QLatin1Char('\\'));
     payload += QLatin1Char('"');
     if (!request.action.isEmpty()) {
         payload += QLatin1String(" /action=");
@@ -90,6 +85,12 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
     return line;
 }
 
+QString lossyValueRefusal(const QString &key)
+{
+    return QLatin1String("hand-off refused: the value of \"") + key +
+           QLatin1String("\" loses characters as text");
+}
+
 QString handOffRefusal(const HandOffRequest &request, const QString &installRoot)
 {
     if (installRoot.isEmpty())
@@ -106,8 +107,7 @@ QString handOffRefusal(const HandOffRequest &request, const QString &installRoot
             return QStringLiteral("hand-off refused: a text holds a lone surrogate");
     }
     if (!request.lossyKey.isEmpty())
-        return QLatin1String("hand-off refused: the value of \"") + request.lossyKey +
-               QLatin1String("\" loses characters as text");
+        return lossyValueRefusal(request.lossyKey);
     if (request.file.contains(QLatin1Char('"')))
         return QStringLiteral("hand-off refused: the file text holds a double quote");
     return {};

@@ -23,9 +23,10 @@ struct HandOffRequest
 
 // The application parameters before encoding: "/file=" and the file text in double quotes,
 // then " /action=" and " /photo_token=" with their values when those are not empty. Nothing
-// inside is escaped, but for backslashes at the end of the file text: they are doubled, so
-// that the closing quote stays a quote by the Windows rules (which read 2n backslashes before
-// a quote as n) and the part splits back into "/file=" and the file text.
+// inside is escaped: the payload is read back as one whole command line, whose first argument
+// the Windows rules take verbatim up to the next double quote, so the quoted "/file=" part
+// gives back the file text as it is, backslashes before the closing quote included (a double
+// quote in the file text would end it early: handOffRefusal refuses that).
 QString handOffPayload(const HandOffRequest &request);
 
 // The payload as UTF-8, in standard Base64 with padding and no line breaks.
@@ -55,3 +56,6 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
 // as "?"), a value that lost characters on its way to text (lossyKey) and file text holding a
 // double quote (it would end the quoted "/file=" of the payload early).
 QString handOffRefusal(const HandOffRequest &request, const QString &installRoot);
+
+// The refusal of a value that lost characters on its way to text, naming its key.
+QString lossyValueRefusal(const QString &key);

@@ -41,6 +41,46 @@ QStringList settingsFiles(QSettings::Scope scope, const QString &organisation,
     return files;
 }
 
+// True when the file's text of key (Qt's INI form: "[6.0]" then "Common\InstallRoot=...", or
+// the whole key under "[General]"; the last such line, as Qt keeps the last) holds a backslash
+// that Qt reads as an escape and takes away: any but "\\", "\"", "\x", the octal "\0" to "\7"
+// (which Qt writes itself) and one at the line's end. "\t" and the like count: in a path they are
+// far more likely a folder's backslash than a control character.
+bool escapesTookBackslashes(const QByteArray &text, const QString &key)
+{
+    QString section;
+    bool found = false;
+    for (const QByteArray &rawLine : text.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            if (section == QLatin1String("General"))
+                section.clear();
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        QString name = line.left(equals).trimmed().replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!section.isEmpty())
+            name = section + QLatin1Char('/') + name;
+        if (name != key)
+            continue;
+        found = false;
+        const QString value = line.mid(equals + 1);
+        for (int i = 0; i + 1 < value.size(); ++i) {
+            if (value.at(i) != QLatin1Char('\\'))
+                continue;
+            const QChar next = value.at(++i);
+            // Qt writes these itself: a backslash, a quote, a character by its code.
+            if (next != QLatin1Char('\\') && next != QLatin1Char('"') && next != QLatin1Char('x') &&
+                (next < QLatin1Char('0') || next > QLatin1Char('7')))
+                found = true;
+        }
+    }
+    return found;
+}
+
 // Why the settings file was not read, then its name: "not a regular file: /path".
 QString refusalOf(SettingsFileStatus status, const QString &file)
 {
@@ -86,7 +126,15 @@ SettingReading readSetting(QSettings::Scope scope, const QString &organisation,
         settings.setIniCodec("UTF-8");
         if (settings.contains(key)) {
             reading.value = settings.value(key);
-            reading.throughFallback = i > 0;
+            reading.source = files[i];
+            // The user's two files come first in a user-scope reading; then, as in a system-scope
+            // one, the first system folder's application file is the system's own.
+            const int firstSystemFile = scope == QSettings::UserScope ? 2 : 0;
+            reading.systemSource = i >= firstSystemFile;
+            reading.throughFallback = i != 0 && i != firstSystemFile;
+            QFile text(QFile::decodeName(copy.copyName().c_str()));
+            reading.escapedBackslashes =
+                text.open(QIODevice::ReadOnly) && escapesTookBackslashes(text.readAll(), key);
             return reading;
         }
     }

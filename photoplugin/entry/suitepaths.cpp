@@ -57,21 +57,44 @@ QString settingsPlace(const QString &name)
            key.left(key.lastIndexOf(QLatin1Char('/'))).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
+// True when value is a byte array (Qt reads "@ByteArray(...)" so, from a file or the registry)
+// whose text by Qt's conversion is not the whole of it: the conversion ends at the first NUL
+// and replaces what is not UTF-8, so only a text that gives back the very bytes is whole.
+bool losesCharactersAsText(const QVariant &value)
+{
+    return value.userType() == QMetaType::QByteArray &&
+           value.toString().toUtf8() != value.toByteArray();
+}
+
 // Reads the value from one scope into setting (its file, where it came from, why the settings
-// could not be read); a value Qt read as a list (an unquoted comma) is noted, since it gives no
-// text.
-QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QString &file)
+// could not be read, whether the text lost characters). A value Qt read as a list (an unquoted
+// comma, a list value written by a program, a multi-string registry value) gives no text, even
+// of one item, which Qt would convert to that item: it is noted and read as no value.
+QString readInstallRoot(QSettings::Scope scope, InstallRootSetting &setting, QString &file,
+                        bool &systemSource)
 {
     const SettingReading reading =
         readSetting(scope, toQString(kOrganisation), toQString(kApplication), kInstallRootKey);
     file = settingsPlace(reading.file);
     if (setting.refusal.isEmpty())
         setting.refusal = reading.refusal;
+    setting.source = reading.source.isEmpty() ? QString() : settingsPlace(reading.source);
+    systemSource = reading.systemSource;
     setting.throughFallback = reading.throughFallback;
-    if (reading.value.userType() == QMetaType::QStringList)
-        platform::calls().writeTrace(
-            toU16String(QLatin1String("InstallRoot in ") + file +
-                        QLatin1String(" is a list: quote a value that holds a comma")));
+    setting.lossy = losesCharactersAsText(reading.value);
+    setting.escapedBackslashes = reading.escapedBackslashes;
+    if (reading.value.userType() == QMetaType::QStringList ||
+        reading.value.userType() == QMetaType::QVariantList) {
+        // A registry value has no commas to quote: there the list is a multi-string value.
+        platform::calls().writeTrace(toU16String(
+            QLatin1String("InstallRoot in ") + setting.source +
+            (setting.source.startsWith(QLatin1String("HKEY_"))
+                 ? QLatin1String(" is a list (a multi-string value): a list is no path and reads "
+                                 "as no value")
+                 : QLatin1String(" is a list: quote a value that holds a comma (a list is no "
+                                 "path and reads as no value)"))));
+        return {};
+    }
     return reading.value.toString();
 }
 
@@ -86,9 +109,9 @@ void reportInstallRoot(const InstallRootSetting &setting)
                (setting.refusal.isEmpty() ? QString() : QLatin1String(": ") + setting.refusal);
     else
         text = QLatin1String("InstallRoot=\"") + setting.value + QLatin1String("\" from ") +
-               (setting.scope == SettingScope::User ? setting.userFile : setting.systemFile) +
-               (foundThroughFallback(setting) ? QLatin1String(" (through a fallback file)")
-                                              : QLatin1String());
+               setting.source + fallbackLabel(setting) + escapedBackslashesHint(setting) +
+               (setting.lossy ? QLatin1String(" (a byte array that loses characters as text)")
+                              : QLatin1String());
     platform::calls().writeTrace(toU16String(text));
 }
 
@@ -104,12 +127,17 @@ InstallRootSetting installRootSettingFound()
             return cache.found;
     }
     InstallRootSetting found;
-    found.value = readInstallRoot(QSettings::UserScope, found, found.userFile);
-    if (!found.value.isEmpty()) {
-        found.scope = SettingScope::User;
+    bool systemSource = false;
+    found.value = readInstallRoot(QSettings::UserScope, found, found.userFile, systemSource);
+    // A value that lost characters answers even when nothing of it is left, so that it is
+    // refused rather than passed over. The user's reading falls back to the system's files or
+    // keys: the scope is the one of the file or key that answered.
+    if (!found.value.isEmpty() || found.lossy) {
+        found.scope = systemSource ? SettingScope::System : SettingScope::User;
     } else {
-        found.value = readInstallRoot(QSettings::SystemScope, found, found.systemFile);
-        if (!found.value.isEmpty())
+        found.value =
+            readInstallRoot(QSettings::SystemScope, found, found.systemFile, systemSource);
+        if (!found.value.isEmpty() || found.lossy)
             found.scope = SettingScope::System;
     }
     reportInstallRoot(found);
@@ -127,6 +155,33 @@ InstallRootSetting installRootSettingFound()
 bool foundThroughFallback(const InstallRootSetting &setting)
 {
     return setting.scope != SettingScope::None && setting.throughFallback;
+}
+
+QString fallbackLabel(const InstallRootSetting &setting)
+{
+    if (!foundThroughFallback(setting))
+        return {};
+    return setting.source.startsWith(QLatin1String("HKEY_"))
+               ? QStringLiteral(" (through a fallback key)")
+               : QStringLiteral(" (through a fallback file)");
+}
+
+QString escapedBackslashesHint(const InstallRootSetting &setting)
+{
+    if (!setting.escapedBackslashes)
+        return {};
+    return QStringLiteral(" (Qt read its backslashes as escapes: write the value in double quotes "
+                          "with each backslash doubled)");
+}
+
+QString settingToWrite(const InstallRootSetting &setting)
+{
+    const QString places = setting.userFile + QLatin1String(" (user) or ") + setting.systemFile +
+                           QLatin1String(" (system)");
+    // A registry place is already the key that holds the value.
+    if (setting.userFile.startsWith(QLatin1String("HKEY_")))
+        return QLatin1String("the value InstallRoot in ") + places;
+    return QLatin1String("the key ") + kInstallRootKey + QLatin1String(" in ") + places;
 }
 
 QString installRootSetting()
@@ -150,7 +205,8 @@ QString settingScopeName(SettingScope scope)
 QString launcherPathIn(const QString &installRoot)
 {
     QDir directory(installRoot);
-    directory.cdUp(); // stays where it is when the parent does not exist
+    if (!installRoot.contains(QChar(u'\0')))
+        directory.cdUp(); // stays where it is when the parent does not exist
     return directory.absoluteFilePath(QStringLiteral("vrnlaunch.exe"));
 }
 

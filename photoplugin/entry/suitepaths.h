@@ -16,10 +16,17 @@ enum class SettingScope
 struct InstallRootSetting
 {
     QString value;
-    SettingScope scope = SettingScope::None;
+    SettingScope scope = SettingScope::None; // the scope of the file or key that answered
     QString userFile;
-    QString systemFile;
-    bool throughFallback = false; // the value came through one of Qt's fallbacks
+    QString systemFile;              // empty when a file or key of the system's answered the user's
+                                     // reading (Qt's fallbacks)
+    QString source;                  // the file or key that answered, named as userFile is
+    bool throughFallback = false;    // source is one of Qt's fallbacks within its scope
+    bool escapedBackslashes = false; // Qt's escapes took backslashes of the file's text of
+                                     // the value (settingsreading.h)
+    bool lossy = false; // the value is a byte array whose text is not the whole of it (Qt's
+                        // conversion ends at a NUL and replaces what is not UTF-8): value holds
+                        // that text, and the hand-off refuses it
     QString refusal; // the first settings file that could not be read and why (settingsreading.h)
 };
 
@@ -35,9 +42,22 @@ inline constexpr char16_t kInstallRootSettingKey[] = u"6.0/Common/InstallRoot";
 // (platform trace, shown on request). Safe to call from several threads at once.
 InstallRootSetting installRootSettingFound();
 
-// True when a found setting came through Qt's fallbacks (a file of the organisation or of the
-// system-wide directories) rather than from its scope's own file, as the reading found it.
+// True when a found setting came through Qt's fallbacks within its scope (the organisation's
+// file or key, or a further system directory) rather than from its scope's own file or key.
 bool foundThroughFallback(const InstallRootSetting &setting);
+
+// " (through a fallback file)", or " (through a fallback key)" for the registry, when the setting
+// came through one of Qt's fallbacks; empty otherwise.
+QString fallbackLabel(const InstallRootSetting &setting);
+
+// For a setting whose backslashes Qt's escapes took, what to write instead, to follow a reason
+// that names the setting's value; empty for any other setting.
+QString escapedBackslashesHint(const InstallRootSetting &setting);
+
+// The message for a missing setting: what to write, and the user's and the system's place for it
+// ("the key 6.0/Common/InstallRoot in FILE (user) or FILE (system)"; for the registry, whose
+// places are the keys that hold the value, "the value InstallRoot in KEY (user) or KEY (system)").
+QString settingToWrite(const InstallRootSetting &setting);
 
 // The value of installRootSettingFound(); empty when neither scope has one.
 QString installRootSetting();
@@ -47,7 +67,9 @@ QString settingScopeName(SettingScope scope);
 
 // The launcher "vrnlaunch.exe" in the parent of installRoot (in installRoot itself when that
 // parent does not exist; an empty root stands for the current directory), as an absolute path
-// with forward slashes. Whether the file exists is not tested.
+// with forward slashes. Whether the file exists is not tested. A root that holds a NUL names no
+// file: its launcher is looked for in the root itself, and the file system is not asked (Qt
+// would warn about the name).
 QString launcherPathIn(const QString &installRoot);
 
 // The launcher path for the installation root of the suite's settings, computed anew each call.

@@ -11,4 +11,10 @@ namespace platform::native {
 // calling it.
 bool setSystemClock(std::int64_t msecsSinceEpoch);
 
+// The latest UTC time, milliseconds since 1970-01-01 00:00 UTC, that the system's clock takes:
+// Windows: the end of the year 30827 (SetSystemTime's last year); Linux: the last millisecond
+// before the kernel's limit for setting the clock (2^63 ns less 30 years of uptime, seconds
+// below 8277292036: 2232-04-18). No system call is made.
+std::int64_t latestSystemClockMsecs();
+
 } // namespace platform::native

@@ -4,7 +4,10 @@
 #include "support/recordingcalls.h"
 #include "support/testname.h"
 
+#include "platform/systemclock.h"
+
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,61 @@ TEST_P(SyncTest, SetsTheShiftedClockOrTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SyncTest, testing::ValuesIn(kSyncCases), testsupport::CaseName());
+
+// A target before 1970 or after the latest time the system's clock takes is refused with 1
+// before any system call (neither the privilege nor the clock), in a line naming it out of range.
+// The year 10000 is past Linux's limit; Windows takes it.
+TEST(SyncSystemTime, TargetOutOfRangeGivesOneBeforeAnySystemCall)
+{
+    const bool year10000Taken = platform::native::latestSystemClockMsecs() > 300000000000000;
+    const struct
+    {
+        const char *internetTime;
+        const char *localTime;
+        bool refused;
+    } cases[] = {
+        {"253402300800000", "0", !year10000Taken},
+        {"9223372036854775807", "0", true}, // wraps to before 1970
+        {"0", "99999999999999", true},      // before 1970
+        {"1000000000000000", "0", true},    // the year 33658, past every system's limit
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.internetTime + std::string(" ") + c.localTime);
+        RecordingCalls fake;
+        platform::ScopedCalls scoped(fake);
+        const OptionMap options{{"internettime", c.internetTime}, {"localtime", c.localTime}};
+        if (!c.refused) {
+            EXPECT_EQ(syncSystemTime(options), 0);
+            EXPECT_EQ(fake.clockSettings.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(syncSystemTime(options), 1);
+        EXPECT_TRUE(fake.events.empty());
+        ASSERT_EQ(fake.traceTexts.size(), 1u);
+        const QString trace = QString::fromStdU16String(fake.traceTexts[0]);
+        EXPECT_TRUE(trace.contains(QRegularExpression(
+            "^clock not set: the target time -?[0-9]+ ms since 1970 is out of range ")))
+            << trace.toStdString();
+    }
+}
+
+// The range's edges at a fixed time: 1970-01-01 00:00 UTC and the latest time the clock takes
+// are in range, one millisecond beyond either is not.
+TEST(ClockTargetProblem, RangeEndsAtTheSystemsLimits)
+{
+    const QString latest = QString::number(platform::native::latestSystemClockMsecs());
+    const QString beyond = QString::number(platform::native::latestSystemClockMsecs() + 1);
+    EXPECT_EQ(clockTargetProblem({{"internettime", "0"}, {"localtime", "0"}}, 0), "");
+    EXPECT_EQ(clockTargetProblem({{"internettime", latest}, {"localtime", "0"}}, 0), "");
+    EXPECT_EQ(clockTargetProblem({{"internettime", "0"}, {"localtime", "1"}}, 0),
+              "the target time -1 ms since 1970 is out of range (the system's clock takes 0 to " +
+                  latest + ")");
+    EXPECT_EQ(clockTargetProblem({{"internettime", beyond}, {"localtime", "0"}}, 0),
+              "the target time " + beyond +
+                  " ms since 1970 is out of range (the system's clock takes 0 to " + latest + ")");
+    // A value that is no number is clockValuesProblem's to say.
+    EXPECT_EQ(clockTargetProblem({{"internettime", "x"}, {"localtime", "1"}}, 0), "");
+}
 
 TEST(SyncSystemTime, RefusedClockGivesOneAndStillDropsThePrivilege)
 {

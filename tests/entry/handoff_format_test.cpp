@@ -56,18 +56,18 @@ const PayloadCase kPayloadCases[] = {
       {}},
      QString::fromUtf16(u"\"/file=C:\\Bilder\\\u00e9t\u00e9 \u65e5\u672c.jpg|\U0001F600.png\""),
      "Ii9maWxlPUM6XEJpbGRlclzDqXTDqSDml6XmnKwuanBnfPCfmIAucG5nIg=="},
-    {"one trailing backslash doubled",
+    {"one trailing backslash unchanged",
      {{}, {}, R"(C:\Pics\)", {}, {}},
+     R"("/file=C:\Pics\")",
+     "Ii9maWxlPUM6XFBpY3NcIg=="},
+    {"two trailing backslashes unchanged",
+     {{}, {}, R"(C:\Pics\\)", {}, {}},
      R"("/file=C:\Pics\\")",
      "Ii9maWxlPUM6XFBpY3NcXCI="},
-    {"two trailing backslashes doubled",
-     {{}, {}, R"(C:\Pics\\)", {}, {}},
-     R"("/file=C:\Pics\\\\")",
-     "Ii9maWxlPUM6XFBpY3NcXFxcIg=="},
-    {"three trailing backslashes doubled",
+    {"three trailing backslashes unchanged",
      {{}, {}, R"(\\server\share\\\)", {}, {}},
-     R"("/file=\\server\share\\\\\\")",
-     "Ii9maWxlPVxcc2VydmVyXHNoYXJlXFxcXFxcIg=="},
+     R"("/file=\\server\share\\\")",
+     "Ii9maWxlPVxcc2VydmVyXHNoYXJlXFxcIg=="},
 };
 
 class PayloadTest : public testing::TestWithParam<PayloadCase>
@@ -83,9 +83,12 @@ TEST_P(PayloadTest, IsBuiltAndEncoded)
 INSTANTIATE_TEST_SUITE_P(Payloads, PayloadTest, testing::ValuesIn(kPayloadCases),
                          testsupport::CaseName());
 
-// The payload split by the Windows rules, ours and the system's (CommandLineToArgvW in the
-// Windows build), gives back "/file=" with the whole file text, then the action and the token.
-TEST(HandOff, PayloadSplitsBackIntoTheFileText)
+// The payload read back as the applications read it: as one whole command line (no program
+// name in front), split by the Windows rules, ours and the system's (CommandLineToArgvW in the
+// Windows build). Its first argument is taken verbatim up to the next double quote, so "/file="
+// comes back with the whole file text, backslashes before the closing quote included, then the
+// action and the token when they are given.
+TEST(HandOff, PayloadSplitsAsAWholeLineBackIntoTheFileText)
 {
     const auto asList = [](const std::vector<std::u16string> &arguments) {
         QStringList list;
@@ -93,13 +96,31 @@ TEST(HandOff, PayloadSplitsBackIntoTheFileText)
             list << toQString(argument);
         return list;
     };
-    for (const QString file : {R"(C:\Pics)", R"(C:\Pics\)", R"(C:\My Pics\\)",
-                               R"(\\server\share\\\)", R"(a\b c\d)", R"(\)", ""}) {
-        const HandOffRequest request{{}, {}, file, "open", "T1"};
-        const std::u16string line = u"p " + toU16String(handOffPayload(request));
-        const QStringList expected{"p", "/file=" + file, "/action=open", "/photo_token=T1"};
-        EXPECT_EQ(asList(platform::splitWindowsCommandLine(line)), expected);
-        EXPECT_EQ(asList(platform::native::splitCommandLine(line)), expected);
+    const QString files[] = {R"(C:\Pics)",
+                             R"(C:\Pics\)",
+                             R"(C:\My Pics\\)",
+                             R"(\\server\share\\\)",
+                             R"(a\b c\d)",
+                             R"(\)",
+                             R"(C:\My Pictures\a.jpg|D:\b c\)",
+                             ""};
+    const struct
+    {
+        QString action;
+        QString token;
+    } tails[] = {{"open", "T1"}, {{}, {}}, {"open", {}}, {{}, "T1"}};
+    for (const QString &file : files) {
+        for (const auto &tail : tails) {
+            const HandOffRequest request{{}, {}, file, tail.action, tail.token};
+            const std::u16string line = toU16String(handOffPayload(request));
+            QStringList expected{"/file=" + file};
+            if (!tail.action.isEmpty())
+                expected << "/action=" + tail.action;
+            if (!tail.token.isEmpty())
+                expected << "/photo_token=" + tail.token;
+            EXPECT_EQ(asList(platform::splitWindowsCommandLine(line)), expected) << file.toStdString();
+            EXPECT_EQ(asList(platform::native::splitCommandLine(line)), expected) << file.toStdString();
+        }
     }
 }
 

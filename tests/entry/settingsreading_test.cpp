@@ -307,7 +307,8 @@ TEST_F(SettingsReadingTest, UnreadableFileIsReportedAsUnreadable)
 // file, a FIFO by the time the label is made, is not read a second time.
 TEST_F(SettingsReadingTest, FallbackLabelReadsNothingAgain)
 {
-    ASSERT_TRUE(writeFile(m_root + "/system/torvanel/Office.conf", kSettings));
+    // The user's organisation file is a fallback of the user's settings.
+    ASSERT_TRUE(writeFile(m_root + "/config/torvanel.conf", kSettings));
     const QByteArray ownFile = m_root + "/config/torvanel/Office.conf";
     ASSERT_TRUE(makeParent(ownFile));
     struct FifoOnTrace : RecordingCalls

@@ -101,7 +101,37 @@ TEST_F(SuitePathsTest, EmptySettingIsReadAgainAndAFoundOneIsKept)
     EXPECT_EQ(answers, (QStringList{"", "", first, first, m_home + "/first/vrnlaunch.exe"}));
 }
 
+<<<<<<< HEAD
 #ifndef _WIN32
+=======
+// A byte array whose text is not the whole of it answers for its scope, even when nothing of
+// its text is left, and is marked so that the hand-off refuses it; one that is whole is text.
+TEST_F(SuitePathsTest, ByteArrayThatLosesCharactersAnswersAndIsMarked)
+{
+    setInstallRoot(QSettings::SystemScope, m_home + "/system/office6");
+    const struct
+    {
+        QByteArray bytes;
+        QStringList answer; // value, scope, lossy
+    } cases[] = {
+        {QByteArray("/srv/S/office6\0/elsewhere", 25), {"/srv/S/office6", "user", "yes"}},
+        {QByteArray("\0/srv/S/office6", 15), {"", "user", "yes"}},
+        {"/srv/S/b\xff/office6", {QString::fromUtf16(u"/srv/S/b\uFFFD/office6"), "user", "yes"}},
+        {"/srv/S/\xc3\xa9t\xc3\xa9/office6",
+         {QString::fromUtf16(u"/srv/S/\u00e9t\u00e9/office6"), "user", "no"}},
+    };
+    for (const auto &c : cases) {
+        setInstallRoot(QSettings::UserScope, c.bytes);
+        EXPECT_EQ(
+            runInChild([] {
+                const InstallRootSetting found = installRootSettingFound();
+                return QStringList{found.value, settingScopeName(found.scope), yesNo(found.lossy)};
+            }),
+            c.answer);
+    }
+}
+
+>>>>>>> h-i30a
 // A settings file that is not a regular file (here a FIFO, on which Qt's reader would wait for
 // ever, and a directory) makes its scope's settings read as missing.
 TEST_F(SuitePathsTest, SettingsFileThatIsNoRegularFileReadsAsMissing)

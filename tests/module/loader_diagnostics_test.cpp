@@ -172,15 +172,46 @@ TEST_F(LoaderDiagnosticsTest, DryRunOfABrokenInstallationSaysWhyAndStartsNothing
     EXPECT_TRUE(field(plan.output, "would fail").contains("no \"InstallRoot\" setting"));
 }
 
-TEST_F(LoaderDiagnosticsTest, DryRunSaysWhenTheValueCameThroughAFallbackFile)
+// The dry run and the verbose run name the file that answered and its scope, with Qt's fallbacks
+// within a scope labelled so: the system's own file (the first system folder's) is no fallback,
+// a further system folder's file and the user's organisation file are.
+TEST_F(LoaderDiagnosticsTest, DryRunNamesTheFileThatAnsweredAndItsScope)
 {
-    // Only the system file has the value; the user scope's read finds it through Qt's fallbacks.
-    Env env = settingsHome("fallback", "[6.0]\nCommon\\InstallRoot=BASE/suite/office6\n");
-    env.front().first = "XDG_CONFIG_DIRS";
-    env.emplace_back("XDG_CONFIG_HOME", QFile::encodeName(base("fallback/empty")).toStdString());
-    const HostRun plan = loader({"--dry-run", "/photo2pdf"}, env);
-    EXPECT_EQ(field(plan.output, "InstallRoot"), '"' + base("fallback") + "/suite/office6\"");
-    EXPECT_EQ(field(plan.output, "scope"), "user (through a fallback file)");
+    const struct
+    {
+        const char *name;
+        const char *file; // below the case's folder
+        const char *scope;
+    } cases[] = {
+        {"first system folder", "system/torvanel/Office.conf", "system"},
+        {"second system folder", "system2/torvanel/Office.conf",
+         "system (through a fallback file)"},
+        {"user's organisation file", "config/torvanel.conf", "user (through a fallback file)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = base(QString("answered ") + c.name);
+        const QString file = folder + "/" + c.file;
+        QDir().mkpath(QFileInfo(file).path());
+        QDir().mkpath(folder + "/config");
+        QFile settings(file);
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[6.0]\nCommon\\InstallRoot=" + QFile::encodeName(folder) +
+                       "/suite/office6\n");
+        settings.close();
+        const Env env{{"XDG_CONFIG_HOME", QFile::encodeName(folder + "/config").toStdString()},
+                      {"XDG_CONFIG_DIRS",
+                       QFile::encodeName(folder + "/system:" + folder + "/system2").toStdString()}};
+        const HostRun plan = loader({"--dry-run", "/photo2pdf"}, env);
+        EXPECT_EQ(field(plan.output, "InstallRoot"), '"' + folder + "/suite/office6\"");
+        EXPECT_EQ(field(plan.output, "scope"), c.scope);
+        EXPECT_EQ(field(plan.output, "settings"), file);
+        const HostRun verbose = loader({"-v", "/photo2pdf"}, env);
+        EXPECT_TRUE(verbose.output.contains(
+            "/suite/office6\" from " + QFile::encodeName(file) +
+            (QString(c.scope).contains("fallback") ? " (through a fallback file)\n" : "\n")))
+            << verbose.output.toStdString();
+    }
 }
 
 // Hand-written settings are UTF-8, and a quoted value keeps commas, semicolons and escaped
@@ -260,6 +291,54 @@ TEST_F(LoaderDiagnosticsTest, UnquotedCommaIsPointedOutInTheVerboseOutput)
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.output.contains("is a list: quote a value that holds a comma"))
         << result.output.toStdString();
+}
+
+// When Qt's escapes took backslashes of the file's text ("\\P" of an unquoted
+// "C:\\Program Files"), the failure line says how to write the value; backslashes written on
+// purpose ("\\\\", Qt's own "\\x" escapes) draw no such advice.
+TEST_F(LoaderDiagnosticsTest, BackslashesTakenByQtsEscapesAreExplained)
+{
+    const QString hint = " (Qt read its backslashes as escapes: write the value in double quotes "
+                         "with each backslash doubled)";
+    const struct
+    {
+        const char *name;
+        QByteArray value;
+        QString line; // what the failure line ends with
+    } cases[] = {
+        {"unquoted", R"(C:\Program Files\Suite\office6)",
+         "the installation root \"C:rogram Filesuiteffice6\" is not an absolute path" + hint},
+        {"quoted and doubled", R"("C:\\Program Files\\Suite\\office6")",
+         R"(the installation root "C:\Program Files\Suite\office6" is not an absolute path)"},
+        {"Qt's own escapes", R"(C:\xe9t\xe9)",
+         QString::fromUtf16(u"the installation root \"C:\u00e9t\u00e9\" is not an absolute path")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Env env = settingsHome(QString("escapes ") + c.name,
+                                     "[6.0]\nCommon\\InstallRoot=" + c.value + "\n");
+        const testsupport::ProgramResult result = loader({"/photo2pdf", "a.jpg"}, env);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(QString::fromUtf8(result.output.trimmed()).endsWith(c.line))
+            << result.output.toStdString();
+    }
+}
+
+// A list of one item is no path either (Qt would convert it to that item): it reads as no value,
+// and the verbose output says so.
+TEST_F(LoaderDiagnosticsTest, ListOfOneItemIsNoPath)
+{
+    // Qt's stored form of the list ("/"): a QStringList (type 11) of one string of 2 bytes.
+    const Env env = settingsHome("one item", R"([6.0]
+Common\InstallRoot=@Variant(\0\0\0\xb\0\0\0\x1\0\0\0\x2\0/)
+)");
+    const HostRun plan = loader({"--dry-run", "/photo2pdf"}, env);
+    EXPECT_EQ(plan.status, 1);
+    EXPECT_EQ(field(plan.output, "InstallRoot"), "(none)") << plan.output.toStdString();
+    const HostRun verbose = loader({"-v", "/photo2pdf"}, env);
+    EXPECT_TRUE(verbose.output.contains("is a list: quote a value that holds a comma (a list is "
+                                        "no path and reads as no value)"))
+        << verbose.output.toStdString();
 }
 
 } // namespace

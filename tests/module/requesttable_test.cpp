@@ -150,6 +150,24 @@ TEST_F(RequestTest, MachineScopeWhenTheUserScopeHasNoValue)
     EXPECT_EQ(record.program, launcher);
 }
 
+// The dry run names the file or key that answered and its scope: a value only in the machine's
+// settings is the system's (the user's reading finds it through Qt's fallbacks), and no fallback
+// of its scope; in the user's settings it is the user's.
+TEST_F(RequestTest, DryRunNamesTheSettingsThatAnsweredAndTheirScope)
+{
+    for (const SettingsScope scope : {SettingsScope::Machine, SettingsScope::User}) {
+        installSuite(scope, "Suite");
+        const Printed printed =
+            runLoaderPrinting({"--dry-run"}, QString::fromUtf16(kRequestCases[0].commandLine));
+        EXPECT_EQ(printed.status, 0);
+        EXPECT_TRUE(
+            printed.output.contains(scope == SettingsScope::User ? "scope: user" : "scope: system"))
+            << printed.output.join('\n').toStdString();
+        EXPECT_TRUE(printed.output.contains("settings: " + installRootSettingPlace(scope)))
+            << printed.output.join('\n').toStdString();
+    }
+}
+
 TEST_F(RequestTest, UserScopeComesFirst)
 {
     installSuite(SettingsScope::Machine, "Machine Suite");
@@ -198,10 +216,66 @@ TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
         << printed.errors.join('\n').toStdString();
     const QStringList reasons = printed.errors.filter("no \"InstallRoot\" setting");
     ASSERT_EQ(reasons.size(), 1) << printed.errors.join('\n').toStdString();
-    // It names where each scope's setting goes (on Windows the whole key of the value).
-    for (const SettingsScope scope : {SettingsScope::User, SettingsScope::Machine})
-        EXPECT_TRUE(reasons.front().contains(installRootSettingPlace(scope) + " ("))
-            << reasons.front().toStdString();
+    // It names where each scope's setting goes; in the registry the place is the whole key that
+    // holds the value, so only the value's name is added.
+    const QString user = installRootSettingPlace(SettingsScope::User);
+    const QString what =
+        user.startsWith("HKEY_") ? "the value InstallRoot" : "the key 6.0/Common/InstallRoot";
+    EXPECT_EQ(reasons.front(), "photoplugin-run: nothing started: no \"InstallRoot\" setting: "
+                               "write " +
+                                   what + " in " + user + " (user) or " +
+                                   installRootSettingPlace(SettingsScope::Machine) + " (system)");
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(m_record));
+}
+
+// A byte-array setting whose text loses characters is refused as a NUL in a text value is: Qt's
+// conversion ends at the NUL (here at the root of an installation that would start) and turns
+// what is not UTF-8 into U+FFFD (another path, here one that holds a launcher too). Nothing but
+// the loader's one line is printed, for these and for a NUL in a text value: no warning of Qt's
+// about the name.
+TEST_F(RequestTest, SettingThatLosesCharactersStartsNothingAndOnlyOurLineIsPrinted)
+{
+    const QString root = QFileInfo(installSuite(SettingsScope::User, "S")).path() + "/office6";
+    installSuite(SettingsScope::User, QString::fromUtf16(u"S/b\uFFFD"));
+    const QByteArray cutAtNul = root.toUtf8() + QByteArray("\0/elsewhere/office6", 19);
+    const QByteArray notUtf8 = QDir(m_directory.path()).filePath("S/b").toUtf8() + "\xff/office6";
+    const QString request = QString::fromUtf16(kRequestCases[0].commandLine);
+    const QString lossy = "hand-off refused: the value of \"InstallRoot\" loses characters as text";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes; // a byte-array setting, or empty for the text
+        QString text;
+        QString refusal;
+    } cases[] = {
+        {"byte array cut at a NUL", cutAtNul, {}, lossy},
+        {"byte array that is not UTF-8", notUtf8, {}, lossy},
+        {"text holding a NUL",
+         {},
+         root + QChar(u'\0') + "/x",
+         "hand-off refused: a text holds a NUL character"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bytes.isEmpty() ? setInstallRootSetting(SettingsScope::User, c.text)
+                                      : setInstallRootBytes(SettingsScope::User, c.bytes));
+        const Printed printed = runLoaderPrinting({}, request);
+        EXPECT_EQ(printed.status, 1);
+        // One line, the loader's, ending in the refusal.
+        EXPECT_EQ(printed.errors.size(), 1) << printed.errors.join('\n').toStdString();
+        EXPECT_EQ(
+            printed.errors.filter(QRegularExpression("^photoplugin-run: nothing started: .*: " +
+                                                     QRegularExpression::escape(c.refusal) + "$")),
+            printed.errors);
+        const Printed verbose = runLoaderPrinting({"--verbose"}, request);
+        EXPECT_EQ(verbose.status, 1);
+        EXPECT_TRUE(verbose.errors.contains("photoplugin: " + c.refusal))
+            << verbose.errors.join('\n').toStdString();
+        EXPECT_EQ(verbose.errors.filter(QRegularExpression("^photoplugin(-run)?: ")),
+                  verbose.errors)
+            << verbose.errors.join('\n').toStdString();
+    }
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(m_record));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The suite's "InstallRoot" setting, written for a test in the user or the machine scope: on
@@ -12,6 +13,11 @@ enum class SettingsScope
     Machine
 };
 bool setInstallRootSetting(SettingsScope scope, const QString &value);
+
+// Stores the setting as a byte array, in the form Qt's reader gives a byte array for: on Linux
+// "@ByteArray(...)" in the settings file, written by Qt with its escapes (a NUL as "\0"); on
+// Windows the registry text "@ByteArray(", the bytes as Latin-1, ")".
+bool setInstallRootBytes(SettingsScope scope, const QByteArray &bytes);
 
 // Where the module reads the setting of a scope, as its messages name it: on Linux the settings
 // file of the temporary home, on Windows the whole registry key that holds the value.

@@ -16,6 +16,14 @@ bool setInstallRootSetting(SettingsScope scope, const QString &value)
     return true;
 }
 
+bool setInstallRootBytes(SettingsScope scope, const QByteArray &bytes)
+{
+    testsupport::TemporaryHome::setInstallRoot(
+        scope == SettingsScope::User ? QSettings::UserScope : QSettings::SystemScope,
+        QVariant(bytes));
+    return true;
+}
+
 QString installRootSettingPlace(SettingsScope scope)
 {
     return QSettings(scope == SettingsScope::User ? QSettings::UserScope : QSettings::SystemScope,

@@ -119,7 +119,7 @@ TEST_F(RunnerTest, OtherIdsAndMissingKeysPassThrough)
         {{"file", QByteArray("C:\\\xc3\xa9t\xc3\xa9\\")}, {"action", 42}, {"photo_token", 0.5}}));
     ASSERT_EQ(calls.lines.size(), 4u);
     EXPECT_EQ(payload(launcherArguments(calls.lines[3])[7]),
-              QString::fromUtf16(u"\"/file=C:\\\u00e9t\u00e9\\\\\" /action=42 /photo_token=0.5"));
+              QString::fromUtf16(u"\"/file=C:\\\u00e9t\u00e9\\\" /action=42 /photo_token=0.5"));
     EXPECT_EQ(payload(launcherArguments(calls.lines[0])[7]), "\"/file=b.jpg||c.png\"");
     EXPECT_EQ(payload(launcherArguments(calls.lines[1])[7]), "\"/file=\"");
     EXPECT_EQ(launcherArguments(calls.lines[2])[5], "/app_id=");

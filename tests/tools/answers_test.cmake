@@ -65,6 +65,18 @@ expect(255 "\nphotoplugin: clock not set: -internettime=\"1x\" is not millisecon
        ${run} -v /syncsystemtime -internettime=1x -localtime=5)
 expect(1 "\nphotoplugin: clock not set: the system refused the change"
        ${run} -v /syncsystemtime -internettime=5 -localtime=5)
+# A target before 1970 or past the system clock's limit is out of range: refused before any
+# system call with status 1, which its dry run gives too.
+foreach(_values "-internettime=253402300800000 -localtime=0"
+                "-internettime=9223372036854775807 -localtime=0"
+                "-internettime=0 -localtime=99999999999999")
+    separate_arguments(_values)
+    set(_out_of_range "clock not set: the target time -?[0-9]+ ms since 1970 is out of range")
+    expect(1 "^photoplugin-run: ${_out_of_range} [^\n]+\n$" ${run} /syncsystemtime ${_values})
+    expect(1 "\nphotoplugin: ${_out_of_range}" ${run} -v /syncsystemtime ${_values})
+    expect(1 "\nwould fail: the target time -?[0-9]+ ms since 1970 is out of range [^\n]+ \\(the run exits with status 1\\)\n$"
+           ${run} --dry-run /syncsystemtime ${_values})
+endforeach()
 
 # No setting: the key to write and the two files, no launcher; each trace line once.
 set(_where "${user_file} \\(user\\) or ${system_file} \\(system\\)")

@@ -8,6 +8,7 @@
 #include "formats/utf.h"
 #include "platform/debugoutput.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -58,6 +59,11 @@ int printClockDryRun(const OptionMap &options)
         printField("would fail", problem + QLatin1String(" (the run exits with status 255)"));
         return 1;
     }
+    const QString outOfRange = clockTargetProblem(options, QDateTime::currentMSecsSinceEpoch());
+    if (!outOfRange.isEmpty()) {
+        printField("would fail", outOfRange + QLatin1String(" (the run exits with status 1)"));
+        return 1;
+    }
     // The module's shift, as 64-bit two's complement.
     const auto shift =
         static_cast<qint64>(options.value(QStringLiteral("internettime")).toULongLong() -
@@ -96,11 +102,9 @@ int printDryRun(const std::u16string &commandLine)
     printField("InstallRoot", root.scope == SettingScope::None
                                   ? QStringLiteral("(none)")
                                   : QLatin1Char('"') + root.value + QLatin1Char('"'));
-    printField("scope",
-               settingScopeName(root.scope) + (foundThroughFallback(root)
-                                                   ? QStringLiteral(" (through a fallback file)")
-                                                   : QString()));
-    printField("settings", root.scope == SettingScope::System ? root.systemFile : root.userFile);
+    printField("scope", settingScopeName(root.scope) + fallbackLabel(root));
+    // The file or key that answered; without a setting, the user's, which is read first.
+    printField("settings", launcherKnown ? root.source : root.userFile);
     printField("launcher", launcherKnown ? plan.program : QStringLiteral("(none)"));
     printField("working directory", plan.workingDirectory);
     printField("command line",
@@ -125,7 +129,9 @@ void explainClockValues(const std::u16string &commandLine)
     const ParsedRequest parsed = parse(commandLine);
     if (parsed.mode != ClockSync)
         return;
-    const QString problem = clockValuesProblem(parsed.options);
+    QString problem = clockValuesProblem(parsed.options);
+    if (problem.isEmpty())
+        problem = clockTargetProblem(parsed.options, QDateTime::currentMSecsSinceEpoch());
     if (!problem.isEmpty())
         std::fprintf(stderr, "photoplugin-run: clock not set: %s\n", shown(problem).c_str());
 }

@@ -19,8 +19,9 @@ void warnAboutAbsolutePaths(const std::u16string &commandLine,
 int printDryRun(const std::u16string &commandLine);
 
 // For a clock request whose values the module refuses, prints to standard error in one line
-// which value and why; the module then ends the process with status 255 (-1), so this is said
-// before it runs.
+// which value and why (the module then ends the process with status 255, -1), or that the
+// target is out of range (status 1); this is said before the module runs, as it ends the
+// process itself.
 void explainClockValues(const std::u16string &commandLine);
 
 // Prints to standard error, in one line, why the request in commandLine started nothing.

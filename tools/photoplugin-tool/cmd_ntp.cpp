@@ -83,8 +83,8 @@ bool parseArguments(const std::vector<std::string> &arguments, NtpOptions &optio
 
 void printFailure(const NtpOptions &options, const std::string &reason)
 {
-    std::fprintf(stderr, "photoplugin-tool: ntp: %s:%u: %s\n", options.host.c_str(),
-                 unsigned(options.port), reason.c_str());
+    std::fprintf(stderr, "photoplugin-tool: ntp: %s:%u: %s\n", shown(options.host).c_str(),
+                 unsigned(options.port), shown(reason).c_str());
 }
 
 } // namespace

@@ -19,7 +19,12 @@ struct Command
 // Every subcommand, in the order --help lists them.
 const std::vector<Command> &commands();
 
-// Prints "photoplugin-tool: MESSAGE" and the synopsis of the named command; returns 2.
+// text (UTF-8, from the command line, a file or the network) as a terminal can show it: control
+// characters escaped as the loader shows them (platform::terminalText), so that no argument or
+// answer can send the terminal commands. Every message of the tool goes through it.
+std::string shown(const std::string &text);
+
+// Prints "photoplugin-tool: MESSAGE" (shown) and the synopsis of the named command; returns 2.
 int usageError(const char *command, const std::string &message);
 
 // What a command's argument names: a file or a folder.

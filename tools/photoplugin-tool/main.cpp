@@ -13,9 +13,14 @@
 
 namespace tool {
 
+std::string shown(const std::string &text)
+{
+    return platform::terminalText(platform::utf8ToUtf16(text));
+}
+
 int usageError(const char *command, const std::string &message)
 {
-    std::fprintf(stderr, "photoplugin-tool: %s\n", message.c_str());
+    std::fprintf(stderr, "photoplugin-tool: %s\n", shown(message).c_str());
     for (const Command &entry : commands())
         if (command && std::strcmp(entry.name, command) == 0)
             std::fprintf(stderr, "usage: photoplugin-tool %s\n", entry.synopsis);
@@ -35,8 +40,7 @@ bool checkPath(const char *command, const std::string &path, PathKind kind)
         problem = "not a folder";
     if (!problem)
         return true;
-    std::fprintf(stderr, "photoplugin-tool: %s: %s: %s\n", command,
-                 platform::terminalText(platform::utf8ToUtf16(path)).c_str(), problem);
+    std::fprintf(stderr, "photoplugin-tool: %s: %s: %s\n", command, shown(path).c_str(), problem);
     return false;
 }
 

@@ -22,4 +22,11 @@ bool setSystemClock(std::int64_t msecsSinceEpoch)
     return value && clock_settime(CLOCK_REALTIME, &*value) == 0;
 }
 
+std::int64_t latestSystemClockMsecs()
+{
+    // The kernel refuses seconds from KTIME_SEC_MAX - 30 years on (timespec64_valid_settod).
+    constexpr std::int64_t kSettableSecondsLimit = 9223372036LL - 30LL * 365 * 24 * 3600;
+    return kSettableSecondsLimit * 1000 - 1;
+}
+
 } // namespace platform::native

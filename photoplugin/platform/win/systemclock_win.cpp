@@ -37,4 +37,10 @@ bool setSystemClock(std::int64_t msecsSinceEpoch)
     return systemTime && SetSystemTime(&*systemTime) != 0;
 }
 
+std::int64_t latestSystemClockMsecs()
+{
+    // 30828-01-01 00:00 UTC less one millisecond.
+    return 910670515199999LL;
+}
+
 } // namespace platform::native
