@@ -317,7 +317,7 @@ TEST_F(LoaderDiagnosticsTest, BackslashesTakenByQtsEscapesAreExplained)
         SCOPED_TRACE(c.name);
         const Env env = settingsHome(QString("escapes ") + c.name,
                                      "[6.0]\nCommon\\InstallRoot=" + c.value + "\n");
-        const testsupport::ProgramResult result = loader({"/photo2pdf", "a.jpg"}, env);
+        const HostRun result = loader({"/photo2pdf", "a.jpg"}, env);
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(QString::fromUtf8(result.output.trimmed()).endsWith(c.line))
             << result.output.toStdString();
