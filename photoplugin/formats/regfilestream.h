@@ -1,0 +1,113 @@
+#pragma once
+
+// The lines of a .reg file read from a regfile::Reader in pieces, so that reading a file of any
+// size holds a piece and a line of it, never the whole. Private to regfile*.cpp.
+
+#include "formats/regfile.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::regfile::detail {
+
+template <typename Char> bool isBlankUnit(Char c)
+{
+    return c == Char(' ') || c == Char('\t');
+}
+
+// What the end of a line is, from its pieces fed in order: whether it holds anything but blanks,
+// how many backslashes end it once trimmed, and whether it is nothing but backslashes then.
+// That is all a value line that is passed over needs to be known by.
+template <typename Char> class LineTail
+{
+public:
+    // Keeps the line's first capture units too.
+    explicit LineTail(std::size_t capture = 0) : m_capture(capture) {}
+
+    void feed(std::basic_string_view<Char> piece)
+    {
+        if (m_start.size() < m_capture)
+            m_start.append(piece.substr(0, m_capture - m_start.size()));
+        std::size_t end = piece.size();
+        while (end > 0 && isBlankUnit(piece[end - 1]))
+            --end;
+        if (end > 0) {
+            if (m_first == kNone) {
+                std::size_t begin = 0;
+                while (isBlankUnit(piece[begin]))
+                    ++begin;
+                m_first = m_offset + begin;
+            }
+            std::size_t run = 0;
+            while (run < end && piece[end - 1 - run] == Char('\\'))
+                ++run;
+            // A run from the piece's start goes on from the one before when nothing lies between.
+            m_trailing = run == end && m_last == m_offset ? m_trailing + run : run;
+            m_last = m_offset + end;
+        }
+        m_offset += piece.size();
+    }
+
+    bool empty() const { return m_first == kNone; }
+    std::uint64_t trailing() const { return m_trailing; }
+    bool onlyBackslashes() const { return !empty() && m_last - m_first == m_trailing; }
+    // One past the last unit that is no blank.
+    std::uint64_t contentEnd() const { return m_last; }
+    const std::basic_string<Char> &start() const { return m_start; }
+
+private:
+    static constexpr std::uint64_t kNone = ~std::uint64_t(0);
+    std::uint64_t m_offset = 0;
+    std::uint64_t m_first = kNone; // the first unit that is no blank
+    std::uint64_t m_last = 0;      // one past the last
+    std::uint64_t m_trailing = 0;
+    std::size_t m_capture;
+    std::basic_string<Char> m_start;
+};
+
+// The lines of a file one by one as bytes, without their line feed (in UTF-16LE the unit 000A)
+// and a carriage return before it. A file that starts with the UTF-16LE byte order mark is
+// UTF-16LE (an odd last byte is dropped), any other UTF-8 (its byte order mark dropped). A UTF-8
+// line longer than the limit is given in part, from its first byte that is no blank, and then
+// passed over or read whole; a UTF-16 line is always given whole.
+class ChunkLines
+{
+public:
+    ChunkLines(Reader &reader, std::size_t limit);
+
+    bool isUtf16() const { return m_utf16; }
+
+    // The next line, valid until the next call: whole (complete), or its first part of at least
+    // the limit's size. After a part, skipRest or readWhole must come before the next call.
+    bool next(std::string_view &line, bool &complete);
+    // The rest of the line given in part passed over, the whole line (from the part on) fed to
+    // tail.
+    void skipRest(LineTail<char> &tail);
+    // The whole of the line given in part, valid until the next call.
+    std::string_view readWhole();
+
+    // True when the line given last started with blanks that were dropped.
+    bool droppedBlanks() const { return m_dropped; }
+
+private:
+    // The line end at or after m_scan, or npos (m_scan then says where to go on).
+    std::size_t findEnd();
+    // Moves what is left to the buffer's front and reads more after it; false at the end.
+    bool fill();
+    std::string_view take(std::size_t end);
+
+    Reader &m_reader;
+    std::size_t m_limit;
+    std::string m_buffer;
+    const char *m_data = nullptr; // the buffer's bytes, or the reader's own
+    std::uint64_t m_base = 0;     // the file offset of m_buffer[0]
+    std::size_t m_begin = 0;      // the line's start
+    std::size_t m_end = 0;        // the end of what was read
+    std::size_t m_scan = 0;
+    bool m_atEnd = false;
+    bool m_utf16 = false;
+    bool m_dropped = false;
+};
+
+} // namespace platform::regfile::detail
