@@ -16,64 +16,6 @@ using regtree::KeyId;
 using regtree::Tree;
 using Values = KeyRequest::Values;
 
-// The lines of a UTF-8 file as bytes, decoded on request.
-class Utf8Lines
-{
-public:
-    using Char = char;
-    explicit Utf8Lines(ChunkLines &lines) : m_lines(lines) {}
-
-    bool next(std::string_view &line, bool &complete) { return m_lines.next(line, complete); }
-    void skipRest(LineTail<char> &tail) { m_lines.skipRest(tail); }
-    std::string_view readWhole() { return m_lines.readWhole(); }
-    std::u16string_view decode(std::string_view bytes)
-    {
-        m_decoded.resize(bytes.size());
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-                m_decoded = utf8ToUtf16(bytes);
-                break;
-            }
-            m_decoded[i] = static_cast<unsigned char>(bytes[i]);
-        }
-        return m_decoded;
-    }
-
-private:
-    ChunkLines &m_lines;
-    std::u16string m_decoded;
-};
-
-// The lines of a UTF-16LE file, each decoded whole.
-class Utf16Lines
-{
-public:
-    using Char = char16_t;
-    explicit Utf16Lines(ChunkLines &lines) : m_lines(lines) {}
-
-    bool next(std::u16string_view &line, bool &complete)
-    {
-        std::string_view bytes;
-        if (!m_lines.next(bytes, complete))
-            return false;
-        m_line.resize(bytes.size() / 2);
-        for (std::size_t i = 0; i < m_line.size(); ++i)
-            m_line[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                              static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-        line = m_line;
-        complete = true;
-        return true;
-    }
-    // Lines come whole: never called.
-    void skipRest(LineTail<char16_t> &) {}
-    std::u16string_view readWhole() { return m_line; }
-    std::u16string_view decode(std::u16string_view units) { return units; }
-
-private:
-    ChunkLines &m_lines;
-    std::u16string m_line;
-};
-
 template <typename Char> std::basic_string_view<Char> trimmedLeft(std::basic_string_view<Char> t)
 {
     while (!t.empty() && isBlankUnit(t.front()))
@@ -210,14 +152,36 @@ private:
             skipValue(text, complete);
             return;
         }
-        if (!complete)
+        if (!complete) {
+            if (overBudget(text.size())) {
+                stopValues();
+                skipValue(text, complete);
+                return;
+            }
             text = trimmedLeft(m_lines.readWhole());
+        }
         // As valueLineText joins the lines it goes on over.
         std::u16string_view joined = regfile::detail::trimRight(m_lines.decode(text));
         if (!joined.empty() && joined.back() == u'\\') {
             m_joined.assign(joined);
             View more;
-            while (!m_joined.empty() && m_joined.back() == u'\\' && nextWhole(more)) {
+            bool whole = false;
+            while (!m_joined.empty() && m_joined.back() == u'\\') {
+                // Values that go over the budget are not all kept: not one more line is joined.
+                if (overBudget(m_joined.size() * 2)) {
+                    stopValues();
+                    skipAfter(trailingBackslashes(m_joined));
+                    return;
+                }
+                if (!m_lines.next(more, whole))
+                    break;
+                if (!whole && overBudget(m_joined.size() * 2 + more.size())) {
+                    stopValues();
+                    skipAfter(skipLine(more, whole, trailingBackslashes(m_joined)));
+                    return;
+                }
+                if (!whole)
+                    more = m_lines.readWhole();
                 m_joined.pop_back();
                 m_joined += regfile::detail::trimRight(trimLeft(m_lines.decode(more)));
             }
@@ -234,23 +198,28 @@ private:
         else
             m_tree.setValue(m_current, parsed.value.name, parsed.value.type,
                             std::move(parsed.value.data));
-        if (m_values == Values::All) {
-            m_spent += joined.size() * 2;
-            if (m_spent > m_request.valueBudget) {
-                m_values = Values::None;
-                m_complete = false;
-            }
-        }
+        m_spent += joined.size() * 2;
+        if (overBudget(0))
+            stopValues();
     }
 
-    bool nextWhole(View &line)
+    bool overBudget(std::size_t more) const
     {
-        bool complete = false;
-        if (!m_lines.next(line, complete))
-            return false;
-        if (!complete)
-            line = m_lines.readWhole();
-        return true;
+        return m_values == Values::All && m_spent + more > m_request.valueBudget;
+    }
+
+    void stopValues()
+    {
+        m_values = Values::None;
+        m_complete = false;
+    }
+
+    static std::uint64_t trailingBackslashes(std::u16string_view text)
+    {
+        std::uint64_t count = 0;
+        while (count < text.size() && text[text.size() - 1 - count] == u'\\')
+            ++count;
+        return count;
     }
 
     // Passes over a value line and the lines it goes on over, as valueLineText joins them:
@@ -263,19 +232,31 @@ private:
             tail.feed(text);
         else
             m_lines.skipRest(tail);
-        std::uint64_t backslashes = tail.trailing();
+        skipAfter(tail.trailing());
+    }
+
+    // Passes over the lines that a joined text ending in that many backslashes goes on over.
+    void skipAfter(std::uint64_t backslashes)
+    {
         View more;
-        while (backslashes > 0 && m_lines.next(more, complete)) {
-            --backslashes;
-            LineTail<Char> next;
-            if (complete)
-                next.feed(more);
-            else
-                m_lines.skipRest(next);
-            if (!next.empty())
-                backslashes =
-                    next.onlyBackslashes() ? backslashes + next.trailing() : next.trailing();
-        }
+        bool complete = false;
+        while (backslashes > 0 && m_lines.next(more, complete))
+            backslashes = skipLine(more, complete, backslashes);
+    }
+
+    // Passes over one line that a joined text ending in that many backslashes goes on over: how
+    // many the text ends in then.
+    std::uint64_t skipLine(View line, bool complete, std::uint64_t backslashes)
+    {
+        --backslashes;
+        LineTail<Char> tail;
+        if (complete)
+            tail.feed(line);
+        else
+            m_lines.skipRest(tail);
+        if (tail.empty())
+            return backslashes;
+        return tail.onlyBackslashes() ? backslashes + tail.trailing() : tail.trailing();
     }
 
     Lines &m_lines;

@@ -1,5 +1,7 @@
 #include "formats/regfilestream.h"
 
+#include "formats/utf.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -183,6 +185,34 @@ std::string_view ChunkLines::readWhole()
             return take(m_end);
         }
     }
+}
+
+std::u16string_view Utf8Lines::decode(std::string_view bytes)
+{
+    // Most lines are ASCII: widened in the buffer of the line before.
+    m_decoded.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+            m_decoded = utf8ToUtf16(bytes);
+            break;
+        }
+        m_decoded[i] = static_cast<unsigned char>(bytes[i]);
+    }
+    return m_decoded;
+}
+
+bool Utf16Lines::next(std::u16string_view &line, bool &complete)
+{
+    std::string_view bytes;
+    if (!m_lines.next(bytes, complete))
+        return false;
+    m_line.resize(bytes.size() / 2);
+    for (std::size_t i = 0; i < m_line.size(); ++i)
+        m_line[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                          static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    line = m_line;
+    complete = true;
+    return true;
 }
 
 } // namespace platform::regfile::detail

@@ -110,4 +110,39 @@ private:
     bool m_dropped = false;
 };
 
+// The lines of a UTF-8 file as bytes, decoded on request.
+class Utf8Lines
+{
+public:
+    using Char = char;
+    explicit Utf8Lines(ChunkLines &lines) : m_lines(lines) {}
+
+    bool next(std::string_view &line, bool &complete) { return m_lines.next(line, complete); }
+    void skipRest(LineTail<char> &tail) { m_lines.skipRest(tail); }
+    std::string_view readWhole() { return m_lines.readWhole(); }
+    std::u16string_view decode(std::string_view bytes);
+
+private:
+    ChunkLines &m_lines;
+    std::u16string m_decoded;
+};
+
+// The lines of a UTF-16LE file, each decoded whole.
+class Utf16Lines
+{
+public:
+    using Char = char16_t;
+    explicit Utf16Lines(ChunkLines &lines) : m_lines(lines) {}
+
+    bool next(std::u16string_view &line, bool &complete);
+    // Lines come whole: never called.
+    void skipRest(LineTail<char16_t> &) {}
+    std::u16string_view readWhole() { return m_line; }
+    std::u16string_view decode(std::u16string_view units) { return units; }
+
+private:
+    ChunkLines &m_lines;
+    std::u16string m_line;
+};
+
 } // namespace platform::regfile::detail

@@ -52,12 +52,14 @@ const Pieces kPieces[] = {{0, 64 << 10}, {1, 1},  {2, 3},          {5, 4},
 
 regfile::KeyReading readKey(const std::string &file, const std::vector<std::u16string> &way,
                             const Pieces &pieces, regfile::KeyRequest::Values values,
-                            std::u16string_view valueName, regtree::Tree &tree)
+                            std::u16string_view valueName, regtree::Tree &tree,
+                            std::size_t budget = std::size_t(-1))
 {
     regfile::MemoryReader reader(file, pieces.piece ? pieces.piece : std::size_t(-1));
     regfile::KeyRequest request(u"HKEY_CURRENT_USER", way);
     request.values = values;
     request.valueName = valueName;
+    request.valueBudget = budget;
     request.lineLimit = pieces.lineLimit;
     return regfile::readKey(reader, request, tree);
 }
@@ -87,6 +89,19 @@ void expectSameAnswers(const std::string &file, const std::u16string &path)
             if (depth == way.size()) {
                 EXPECT_TRUE(found == expected);
             }
+        }
+
+        // Within a budget the values are all there, or the reading says they are not.
+        for (const std::size_t budget : {0, 6, 40}) {
+            regtree::Tree few;
+            const regfile::KeyReading reading =
+                readKey(file, way, pieces, regfile::KeyRequest::Values::All, {}, few, budget);
+            ASSERT_TRUE(reading.header);
+            const Lookup found = lookUp(few, path);
+            EXPECT_EQ(found.error, all.error) << budget;
+            EXPECT_EQ(found.spelt, all.spelt) << budget;
+            EXPECT_TRUE(!reading.valuesComplete || found == all) << budget;
+            EXPECT_TRUE(reading.valuesComplete || budget < 40 || all.values.size() > 1) << budget;
         }
 
         regtree::Tree keys;
