@@ -7,6 +7,8 @@
 #include "formats/regfilestream.h"
 #include "formats/regfileway.h"
 
+#include <algorithm>
+
 namespace platform::regfile {
 
 namespace {
@@ -109,14 +111,27 @@ public:
     KeyReader(Lines &lines, Format format, const KeyRequest &request, Tree &tree)
         : m_lines(lines), m_format(format), m_request(request), m_values(request.values),
           m_folded(regtree::foldCase(request.valueName)), m_tree(tree), m_keyLine(request, tree)
-    {}
+    {
+        // A name of ASCII without quotes or backslashes is compared as bytes when passing over.
+        m_plainName = std::all_of(m_folded.begin(), m_folded.end(),
+                                  [](char16_t c) { return c < 0x80 && c != u'"' && c != u'\\'; });
+        for (std::size_t i = 0; m_plainName && i < m_folded.size(); ++i)
+            m_plain += static_cast<char>(m_folded[i]);
+    }
 
     // Reads the lines after the header; false when values went over the budget.
     bool read()
     {
         View line;
         bool complete = false;
-        while (m_lines.next(line, complete)) {
+        for (;;) {
+            // Lines nothing is wanted of, and value lines not asked for, as bytes in bulk.
+            if (m_current == regtree::kNoKey || m_values == Values::None)
+                skipAfter(m_lines.passOver(nullptr));
+            else if (m_values == Values::One && m_plainName)
+                skipAfter(m_lines.passOver(&m_plain));
+            if (!m_lines.next(line, complete))
+                break;
             std::size_t first = 0;
             while (first < line.size() && isBlankUnit(line[first]))
                 ++first;
@@ -264,6 +279,8 @@ private:
     const KeyRequest &m_request;
     Values m_values;
     std::u16string m_folded;
+    bool m_plainName = false;
+    std::string m_plain;
     Tree &m_tree;
     WayKeys<Char> m_keyLine;
     KeyId m_current = regtree::kNoKey;

@@ -187,6 +187,83 @@ std::string_view ChunkLines::readWhole()
     }
 }
 
+namespace {
+
+// True unless the value line text (from its '"' or '@') surely names another value than the one
+// whose folded ASCII name (without quotes or backslashes) is name: a name of another length, or
+// with a backslash or a quote in it (the escapes give one of them), or a byte beyond ASCII
+// (never folded to ASCII). A name that the line's last backslash cuts, where the line goes on
+// over the next, is not told.
+bool mayName(std::string_view text, const std::string &name)
+{
+    while (!text.empty() && isBlankUnit(text.back()))
+        text.remove_suffix(1);
+    if (text.front() == '@')
+        return name.empty();
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"')
+            return i == name.size() + 1;
+        if (c == '\\')
+            return i + 1 == text.size();
+        if (i > name.size() ||
+            (c >= 'a' && c <= 'z' ? c - 32 : c) != static_cast<unsigned char>(name[i - 1]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::uint64_t ChunkLines::passOver(const std::string *name)
+{
+    std::uint64_t backslashes = 0;
+    for (;;) {
+        const void *found = std::memchr(m_data + m_begin, '\n', m_end - m_begin);
+        if (!found) {
+            if (m_atEnd || m_end - m_begin >= m_limit)
+                return backslashes;
+            fill();
+            continue;
+        }
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char *>(found) - m_data);
+        std::string_view line(m_data + m_begin, end - m_begin);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (backslashes > 0) {
+            // A line the joined text goes on over.
+            --backslashes;
+            LineTail<char> tail;
+            tail.feed(line);
+            if (!tail.empty())
+                backslashes =
+                    tail.onlyBackslashes() ? backslashes + tail.trailing() : tail.trailing();
+            m_begin = end + 1;
+            continue;
+        }
+        std::size_t first = 0;
+        while (first < line.size() && isBlankUnit(line[first]))
+            ++first;
+        if (first < line.size()) {
+            const char lead = line[first];
+            if (lead == '[')
+                return 0;
+            if (lead == '"' || lead == '@') {
+                if (name && mayName(line.substr(first), *name))
+                    return 0;
+                std::size_t last = line.size();
+                while (isBlankUnit(line[last - 1]))
+                    --last;
+                while (last > first && line[last - 1] == '\\') {
+                    --last;
+                    ++backslashes;
+                }
+            }
+        }
+        m_begin = end + 1;
+    }
+}
+
 std::u16string_view Utf8Lines::decode(std::string_view bytes)
 {
     // Most lines are ASCII: widened in the buffer of the line before.

@@ -87,6 +87,13 @@ public:
     // The whole of the line given in part, valid until the next call.
     std::string_view readWhole();
 
+    // Passes over the lines that follow, of a UTF-8 file, up to a key line or a value line that
+    // may name the value whose folded ASCII name is name (none: no value line stops it), taking
+    // value lines with the lines they go on over as valueLineText joins them. Stops before such a
+    // line, or before one longer than the limit or the last: gives how many backslashes the
+    // joined text it stopped in ends in (0 when it stopped between values).
+    std::uint64_t passOver(const std::string *name);
+
     // True when the line given last started with blanks that were dropped.
     bool droppedBlanks() const { return m_dropped; }
 
@@ -121,6 +128,7 @@ public:
     void skipRest(LineTail<char> &tail) { m_lines.skipRest(tail); }
     std::string_view readWhole() { return m_lines.readWhole(); }
     std::u16string_view decode(std::string_view bytes);
+    std::uint64_t passOver(const std::string *name) { return m_lines.passOver(name); }
 
 private:
     ChunkLines &m_lines;
@@ -139,6 +147,8 @@ public:
     void skipRest(LineTail<char16_t> &) {}
     std::u16string_view readWhole() { return m_line; }
     std::u16string_view decode(std::u16string_view units) { return units; }
+    // Every line is looked at.
+    std::uint64_t passOver(const std::string *) { return 0; }
 
 private:
     ChunkLines &m_lines;

@@ -318,6 +318,21 @@ KeptWays &keptWays()
     return instance;
 }
 
+// The keys of tree on the way alone, without the values that a reading over its budget read.
+std::shared_ptr<regtree::Tree> wayOnly(const regtree::Tree &tree,
+                                       const std::vector<std::u16string> &way)
+{
+    auto keys = std::make_shared<regtree::Tree>();
+    regtree::KeyId from = regtree::kRootKey;
+    regtree::KeyId to = regtree::kRootKey;
+    for (const std::u16string &name : way) {
+        if ((from = tree.child(from, name)) == regtree::kNoKey)
+            break;
+        to = keys->addChild(to, tree.name(from));
+    }
+    return keys;
+}
+
 // Of a user's hive at path, the keys on the way to the key whose names below the root are way,
 // with that key's first values, or (valueName given) with that one value.
 Win32Error userKeys(const std::string &path, const std::vector<std::u16string> &way,
@@ -359,6 +374,8 @@ Win32Error userKeys(const std::string &path, const std::vector<std::u16string> &
         if (!reading.header && state.size > 0)
             return kErrorBadDatabase;
     }
+    if (!reading.valuesComplete)
+        keys = wayOnly(*keys, way);
     found = {path, state, std::move(asked), std::move(keys), reading.valuesComplete};
     if (ways.size() == kKeptWays)
         ways.pop_back();
