@@ -119,6 +119,7 @@ struct Run
 {
     double nanoseconds = 0;
     double floorNanoseconds = 0;
+    double readFloorNanoseconds = 0;
     long peakKibibytes = 0;
     bool found = false;
 };
@@ -175,6 +176,27 @@ double lineScan(const std::string &path, std::size_t &lines)
     return double(bench::nowNanoseconds() - start);
 }
 
+// The floor of a reader that does not map the file (a file cut short while it is mapped would
+// kill the process reading it): one pass that reads the file in pieces of 256 KiB and counts
+// its lines with memchr.
+double readScan(const std::string &path, std::size_t &lines)
+{
+    const std::int64_t start = bench::nowNanoseconds();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<char> buffer(256 << 10);
+    lines = 0;
+    for (ssize_t count; (count = read(fd, buffer.data(), buffer.size())) > 0;) {
+        const char *at = buffer.data();
+        const char *end = at + count;
+        while (const void *found = std::memchr(at, '\n', std::size_t(end - at))) {
+            ++lines;
+            at = static_cast<const char *>(found) + 1;
+        }
+    }
+    close(fd);
+    return double(bench::nowNanoseconds() - start);
+}
+
 void writeHive(const std::string &hive, std::string file)
 {
     {
@@ -195,6 +217,7 @@ Run measure(const std::string &tool, const std::string &hive, const std::string 
     writeHive(hive, std::move(file));
     bench::Samples times;
     bench::Samples floors;
+    bench::Samples readFloors;
     bench::Samples peaks;
     Run result;
     result.found = true;
@@ -205,6 +228,9 @@ Run measure(const std::string &tool, const std::string &hive, const std::string 
         floors.add(lineScan(hive, lines));
         // The mapping raised this process's peak, which the next child would start with.
         std::ofstream("/proc/self/clear_refs") << "5";
+        std::size_t readLines = 0;
+        readFloors.add(readScan(hive, readLines));
+        lines = lines == readLines ? lines : 0;
         times.add(run.nanoseconds);
         peaks.add(double(run.peakKibibytes));
         result.found = result.found && run.found && lines > 0 &&
@@ -212,6 +238,7 @@ Run measure(const std::string &tool, const std::string &hive, const std::string 
     }
     result.nanoseconds = times.median();
     result.floorNanoseconds = floors.median();
+    result.readFloorNanoseconds = readFloors.median();
     result.peakKibibytes = long(peaks.median());
     return result;
 }
@@ -274,12 +301,13 @@ int main(int argc, char **argv)
     const double smallHeld = held(self, output, runs);
     std::printf("photoplugin-tool locate over a user hive, medians of %d runs: the time beyond "
                 "the same command over a hive of a few bytes (%.1f ms, %ld KiB at the peak), "
-                "beside the line-scan floor (mmap and memchr over the same file, same run); the "
-                "memory at the peak beyond the small hive's. Targets: 2.5 times the floor, flat "
-                "per MiB, 8 MiB\n\n",
+                "beside the line-scan floor (mmap and memchr over the same file, same run) and "
+                "the read floor (read in pieces of 256 KiB and memchr); the memory at the peak "
+                "beyond the small hive's. Targets: 2.5 times the line-scan floor, flat per MiB, "
+                "8 MiB\n\n",
                 runs, small.nanoseconds / 1e6, small.peakKibibytes);
-    std::printf("%-17s %6s %8s %9s %9s %8s %9s %6s\n", "shape", "MiB", "ms", "ms a MiB", "floor ms",
-                "x floor", "peak MiB", "found");
+    std::printf("%-17s %5s %7s %8s %7s %7s %7s %7s %8s %5s\n", "shape", "MiB", "ms", "ms a MiB",
+                "floor", "x floor", "read", "x read", "peak MiB", "found");
     bool allFound = small.found;
     std::vector<std::pair<const char *, double>> kept;
     for (const Shape &shape : kShapes) {
@@ -289,9 +317,10 @@ int main(int argc, char **argv)
             const Run run = measure(tool, hive, output, std::move(file), runs);
             const double fileMiB = double(size) / (1 << 20);
             const double beyond = run.nanoseconds - small.nanoseconds;
-            std::printf("%-17s %6.1f %8.1f %9.2f %9.1f %8.2f %9.2f %6s\n", shape.name, fileMiB,
-                        run.nanoseconds / 1e6, beyond / 1e6 / fileMiB, run.floorNanoseconds / 1e6,
-                        beyond / run.floorNanoseconds,
+            std::printf("%-17s %5.1f %7.1f %8.2f %7.1f %7.2f %7.1f %7.2f %8.2f %5s\n", shape.name,
+                        fileMiB, run.nanoseconds / 1e6, beyond / 1e6 / fileMiB,
+                        run.floorNanoseconds / 1e6, beyond / run.floorNanoseconds,
+                        run.readFloorNanoseconds / 1e6, beyond / run.readFloorNanoseconds,
                         double(run.peakKibibytes - small.peakKibibytes) / 1024,
                         run.found ? "yes" : "NO");
             allFound = allFound && run.found;

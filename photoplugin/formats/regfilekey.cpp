@@ -127,9 +127,9 @@ public:
         for (;;) {
             // Lines nothing is wanted of, and value lines not asked for, as bytes in bulk.
             if (m_current == regtree::kNoKey || m_values == Values::None)
-                skipAfter(m_lines.passOver(nullptr));
+                skipAfter(m_lines.passOver(nullptr, m_keyLine.lastLine()));
             else if (m_values == Values::One && m_plainName)
-                skipAfter(m_lines.passOver(&m_plain));
+                skipAfter(m_lines.passOver(&m_plain, m_keyLine.lastLine()));
             if (!m_lines.next(line, complete))
                 break;
             std::size_t first = 0;
@@ -253,6 +253,7 @@ private:
     // Passes over the lines that a joined text ending in that many backslashes goes on over.
     void skipAfter(std::uint64_t backslashes)
     {
+        backslashes = m_lines.passContinuation(backslashes);
         View more;
         bool complete = false;
         while (backslashes > 0 && m_lines.next(more, complete))

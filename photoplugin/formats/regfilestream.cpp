@@ -38,7 +38,7 @@ namespace platform::regfile::detail {
 namespace {
 
 // What one read asks for at least: few calls for a large file, little memory.
-constexpr std::size_t kPiece = 64 << 10;
+constexpr std::size_t kPiece = 256 << 10;
 
 } // namespace
 
@@ -215,40 +215,57 @@ bool mayName(std::string_view text, const std::string &name)
 
 } // namespace
 
-std::uint64_t ChunkLines::passOver(const std::string *name)
+bool ChunkLines::nextInView(std::string_view &line, std::size_t &end)
 {
-    std::uint64_t backslashes = 0;
     for (;;) {
         const void *found = std::memchr(m_data + m_begin, '\n', m_end - m_begin);
-        if (!found) {
-            if (m_atEnd || m_end - m_begin >= m_limit)
-                return backslashes;
-            fill();
-            continue;
+        if (found) {
+            end = static_cast<std::size_t>(static_cast<const char *>(found) - m_data);
+            line = std::string_view(m_data + m_begin, end - m_begin);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            return true;
         }
-        const std::size_t end = static_cast<std::size_t>(static_cast<const char *>(found) - m_data);
-        std::string_view line(m_data + m_begin, end - m_begin);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (backslashes > 0) {
-            // A line the joined text goes on over.
-            --backslashes;
-            LineTail<char> tail;
-            tail.feed(line);
-            if (!tail.empty())
-                backslashes =
-                    tail.onlyBackslashes() ? backslashes + tail.trailing() : tail.trailing();
-            m_begin = end + 1;
-            continue;
-        }
+        if (m_atEnd || m_end - m_begin >= m_limit)
+            return false;
+        fill();
+    }
+}
+
+std::uint64_t ChunkLines::passContinuation(std::uint64_t backslashes)
+{
+    std::string_view line;
+    std::size_t end = 0;
+    while (backslashes > 0 && nextInView(line, end)) {
+        --backslashes;
+        LineTail<char> tail;
+        tail.feed(line);
+        if (!tail.empty())
+            backslashes = tail.onlyBackslashes() ? backslashes + tail.trailing() : tail.trailing();
+        m_begin = end + 1;
+    }
+    return backslashes;
+}
+
+std::uint64_t ChunkLines::passOver(const std::string *name, std::string_view repeated)
+{
+    std::string_view line;
+    std::size_t end = 0;
+    while (nextInView(line, end)) {
         std::size_t first = 0;
         while (first < line.size() && isBlankUnit(line[first]))
             ++first;
+        std::uint64_t backslashes = 0;
         if (first < line.size()) {
             const char lead = line[first];
-            if (lead == '[')
-                return 0;
-            if (lead == '"' || lead == '@') {
+            if (lead == '[') {
+                // The key line that led here once more leads here again.
+                std::size_t last = line.size();
+                while (isBlankUnit(line[last - 1]))
+                    --last;
+                if (repeated.empty() || line.substr(first, last - first) != repeated)
+                    return 0;
+            } else if (lead == '"' || lead == '@') {
                 if (name && mayName(line.substr(first), *name))
                     return 0;
                 std::size_t last = line.size();
@@ -261,7 +278,10 @@ std::uint64_t ChunkLines::passOver(const std::string *name)
             }
         }
         m_begin = end + 1;
+        if (backslashes > 0 && (backslashes = passContinuation(backslashes)) > 0)
+            return backslashes;
     }
+    return 0;
 }
 
 std::u16string_view Utf8Lines::decode(std::string_view bytes)

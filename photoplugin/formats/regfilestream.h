@@ -87,17 +87,23 @@ public:
     // The whole of the line given in part, valid until the next call.
     std::string_view readWhole();
 
-    // Passes over the lines that follow, of a UTF-8 file, up to a key line or a value line that
-    // may name the value whose folded ASCII name is name (none: no value line stops it), taking
-    // value lines with the lines they go on over as valueLineText joins them. Stops before such a
-    // line, or before one longer than the limit or the last: gives how many backslashes the
-    // joined text it stopped in ends in (0 when it stopped between values).
-    std::uint64_t passOver(const std::string *name);
+    // Passes over the lines that follow, of a UTF-8 file, up to a key line (but for one whose
+    // trimmed text is repeated: the key line that led here) or a value line that may name the
+    // value whose folded ASCII name is name (none: no value line stops it), taking value lines
+    // with the lines they go on over as valueLineText joins them. Stops before such a line, or
+    // before one longer than the limit or the last: gives how many backslashes the joined text
+    // it stopped in ends in (0 when it stopped between values).
+    std::uint64_t passOver(const std::string *name, std::string_view repeated);
+    // Passes over the lines that a joined text ending in that many backslashes goes on over, as
+    // far as they are no longer than the limit and not the last: how many it ends in then.
+    std::uint64_t passContinuation(std::uint64_t backslashes);
 
     // True when the line given last started with blanks that were dropped.
     bool droppedBlanks() const { return m_dropped; }
 
 private:
+    // The next line whole in view (up to the limit, not the last): its bytes and its end.
+    bool nextInView(std::string_view &line, std::size_t &end);
     // The line end at or after m_scan, or npos (m_scan then says where to go on).
     std::size_t findEnd();
     // Moves what is left to the buffer's front and reads more after it; false at the end.
@@ -128,7 +134,14 @@ public:
     void skipRest(LineTail<char> &tail) { m_lines.skipRest(tail); }
     std::string_view readWhole() { return m_lines.readWhole(); }
     std::u16string_view decode(std::string_view bytes);
-    std::uint64_t passOver(const std::string *name) { return m_lines.passOver(name); }
+    std::uint64_t passOver(const std::string *name, std::string_view repeated)
+    {
+        return m_lines.passOver(name, repeated);
+    }
+    std::uint64_t passContinuation(std::uint64_t backslashes)
+    {
+        return m_lines.passContinuation(backslashes);
+    }
 
 private:
     ChunkLines &m_lines;
@@ -148,7 +161,8 @@ public:
     std::u16string_view readWhole() { return m_line; }
     std::u16string_view decode(std::u16string_view units) { return units; }
     // Every line is looked at.
-    std::uint64_t passOver(const std::string *) { return 0; }
+    std::uint64_t passOver(const std::string *, std::u16string_view) { return 0; }
+    std::uint64_t passContinuation(std::uint64_t backslashes) { return backslashes; }
 
 private:
     ChunkLines &m_lines;

@@ -98,6 +98,9 @@ public:
         return m_lastKey;
     }
 
+    // The trimmed text of the key line given last.
+    View lastLine() const { return m_lastLine; }
+
 private:
     regtree::KeyId apply(View text);
 
