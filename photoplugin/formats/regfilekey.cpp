@@ -125,11 +125,7 @@ public:
         View line;
         bool complete = false;
         for (;;) {
-            // Lines nothing is wanted of, and value lines not asked for, as bytes in bulk.
-            if (m_current == regtree::kNoKey || m_values == Values::None)
-                skipAfter(m_lines.passOver(nullptr, m_keyLine.lastLine()));
-            else if (m_values == Values::One && m_plainName)
-                skipAfter(m_lines.passOver(&m_plain, m_keyLine.lastLine()));
+            passOver();
             if (!m_lines.next(line, complete))
                 break;
             std::size_t first = 0;
@@ -153,6 +149,31 @@ public:
     }
 
 private:
+    // How lines can be passed over in bulk now: not (0), all values (1), all but those that may
+    // be the value asked for (2).
+    int bulk() const
+    {
+        if (m_current == regtree::kNoKey || m_values == Values::None)
+            return 1;
+        return m_values == Values::One && m_plainName ? 2 : 0;
+    }
+
+    // Lines nothing is wanted of, and value lines not asked for, as bytes in bulk, with the key
+    // lines among them, as far as they leave it so.
+    void passOver()
+    {
+        for (int mode = bulk(); mode != 0;) {
+            skipAfter(m_lines.passOver(mode == 2 ? &m_plain : nullptr, [&](View text) {
+                m_current = m_keyLine(text);
+                return bulk() == mode;
+            }));
+            const int now = bulk();
+            if (now == mode)
+                return;
+            mode = now;
+        }
+    }
+
     bool wanted(View text, bool complete) const
     {
         if (m_current == regtree::kNoKey || m_values == Values::None)

@@ -187,8 +187,6 @@ std::string_view ChunkLines::readWhole()
     }
 }
 
-namespace {
-
 // True unless the value line text (from its '"' or '@') surely names another value than the one
 // whose folded ASCII name (without quotes or backslashes) is name: a name of another length, or
 // with a backslash or a quote in it (the escapes give one of them), or a byte beyond ASCII
@@ -212,8 +210,6 @@ bool mayName(std::string_view text, const std::string &name)
     }
     return true;
 }
-
-} // namespace
 
 bool ChunkLines::nextInView(std::string_view &line, std::size_t &end)
 {
@@ -245,43 +241,6 @@ std::uint64_t ChunkLines::passContinuation(std::uint64_t backslashes)
         m_begin = end + 1;
     }
     return backslashes;
-}
-
-std::uint64_t ChunkLines::passOver(const std::string *name, std::string_view repeated)
-{
-    std::string_view line;
-    std::size_t end = 0;
-    while (nextInView(line, end)) {
-        std::size_t first = 0;
-        while (first < line.size() && isBlankUnit(line[first]))
-            ++first;
-        std::uint64_t backslashes = 0;
-        if (first < line.size()) {
-            const char lead = line[first];
-            if (lead == '[') {
-                // The key line that led here once more leads here again.
-                std::size_t last = line.size();
-                while (isBlankUnit(line[last - 1]))
-                    --last;
-                if (repeated.empty() || line.substr(first, last - first) != repeated)
-                    return 0;
-            } else if (lead == '"' || lead == '@') {
-                if (name && mayName(line.substr(first), *name))
-                    return 0;
-                std::size_t last = line.size();
-                while (isBlankUnit(line[last - 1]))
-                    --last;
-                while (last > first && line[last - 1] == '\\') {
-                    --last;
-                    ++backslashes;
-                }
-            }
-        }
-        m_begin = end + 1;
-        if (backslashes > 0 && (backslashes = passContinuation(backslashes)) > 0)
-            return backslashes;
-    }
-    return 0;
 }
 
 std::u16string_view Utf8Lines::decode(std::string_view bytes)

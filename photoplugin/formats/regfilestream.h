@@ -87,13 +87,13 @@ public:
     // The whole of the line given in part, valid until the next call.
     std::string_view readWhole();
 
-    // Passes over the lines that follow, of a UTF-8 file, up to a key line (but for one whose
-    // trimmed text is repeated: the key line that led here) or a value line that may name the
+    // Passes over the lines that follow, of a UTF-8 file, up to a value line that may name the
     // value whose folded ASCII name is name (none: no value line stops it), taking value lines
-    // with the lines they go on over as valueLineText joins them. Stops before such a line, or
-    // before one longer than the limit or the last: gives how many backslashes the joined text
-    // it stopped in ends in (0 when it stopped between values).
-    std::uint64_t passOver(const std::string *name, std::string_view repeated);
+    // with the lines they go on over as valueLineText joins them; each key line (trimmed) goes
+    // to keyLine, and when that gives false the lines after it are left. Stops before such a
+    // value line, or before one longer than the limit or the last: gives how many backslashes
+    // the joined text it stopped in ends in (0 when it stopped between values).
+    template <typename KeyLine> std::uint64_t passOver(const std::string *name, KeyLine keyLine);
     // Passes over the lines that a joined text ending in that many backslashes goes on over, as
     // far as they are no longer than the limit and not the last: how many it ends in then.
     std::uint64_t passContinuation(std::uint64_t backslashes);
@@ -134,9 +134,9 @@ public:
     void skipRest(LineTail<char> &tail) { m_lines.skipRest(tail); }
     std::string_view readWhole() { return m_lines.readWhole(); }
     std::u16string_view decode(std::string_view bytes);
-    std::uint64_t passOver(const std::string *name, std::string_view repeated)
+    template <typename KeyLine> std::uint64_t passOver(const std::string *name, KeyLine keyLine)
     {
-        return m_lines.passOver(name, repeated);
+        return m_lines.passOver(name, keyLine);
     }
     std::uint64_t passContinuation(std::uint64_t backslashes)
     {
@@ -161,12 +161,53 @@ public:
     std::u16string_view readWhole() { return m_line; }
     std::u16string_view decode(std::u16string_view units) { return units; }
     // Every line is looked at.
-    std::uint64_t passOver(const std::string *, std::u16string_view) { return 0; }
+    template <typename KeyLine> std::uint64_t passOver(const std::string *, KeyLine) { return 0; }
     std::uint64_t passContinuation(std::uint64_t backslashes) { return backslashes; }
 
 private:
     ChunkLines &m_lines;
     std::u16string m_line;
 };
+
+// True unless the value line text (from its '"' or '@') surely names another value than the
+// one whose folded ASCII name is name.
+bool mayName(std::string_view text, const std::string &name);
+
+template <typename KeyLine>
+std::uint64_t ChunkLines::passOver(const std::string *name, KeyLine keyLine)
+{
+    std::string_view line;
+    std::size_t end = 0;
+    while (nextInView(line, end)) {
+        std::size_t first = 0;
+        while (first < line.size() && isBlankUnit(line[first]))
+            ++first;
+        std::uint64_t backslashes = 0;
+        if (first < line.size()) {
+            const char lead = line[first];
+            std::size_t last = line.size();
+            while (isBlankUnit(line[last - 1]))
+                --last;
+            if (lead == '[') {
+                m_begin = end + 1;
+                if (!keyLine(line.substr(first, last - first)))
+                    return 0;
+                continue;
+            }
+            if (lead == '"' || lead == '@') {
+                if (name && mayName(line.substr(first), *name))
+                    return 0;
+                while (last > first && line[last - 1] == '\\') {
+                    --last;
+                    ++backslashes;
+                }
+            }
+        }
+        m_begin = end + 1;
+        if (backslashes > 0 && (backslashes = passContinuation(backslashes)) > 0)
+            return backslashes;
+    }
+    return 0;
+}
 
 } // namespace platform::regfile::detail

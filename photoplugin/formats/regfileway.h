@@ -98,9 +98,6 @@ public:
         return m_lastKey;
     }
 
-    // The trimmed text of the key line given last.
-    View lastLine() const { return m_lastLine; }
-
 private:
     regtree::KeyId apply(View text);
 
