@@ -120,6 +120,10 @@ struct Run
     double nanoseconds = 0;
     double floorNanoseconds = 0;
     double readFloorNanoseconds = 0;
+    // The fastest run of each, steadier on a loaded machine.
+    double fastest = 0;
+    double fastestFloor = 0;
+    double fastestReadFloor = 0;
     long peakKibibytes = 0;
     bool found = false;
 };
@@ -239,6 +243,9 @@ Run measure(const std::string &tool, const std::string &hive, const std::string 
     result.nanoseconds = times.median();
     result.floorNanoseconds = floors.median();
     result.readFloorNanoseconds = readFloors.median();
+    result.fastest = times.minimum();
+    result.fastestFloor = floors.minimum();
+    result.fastestReadFloor = readFloors.minimum();
     result.peakKibibytes = long(peaks.median());
     return result;
 }
@@ -303,11 +310,11 @@ int main(int argc, char **argv)
                 "the same command over a hive of a few bytes (%.1f ms, %ld KiB at the peak), "
                 "beside the line-scan floor (mmap and memchr over the same file, same run) and "
                 "the read floor (read in pieces of 256 KiB and memchr); the memory at the peak "
-                "beyond the small hive's. Targets: 2.5 times the line-scan floor, flat per MiB, "
-                "8 MiB\n\n",
+                "beyond the small hive's; \"x (min)\" is the fastest run against the fastest "
+                "floor. Targets: 2.5 times the line-scan floor, flat per MiB, 8 MiB\n\n",
                 runs, small.nanoseconds / 1e6, small.peakKibibytes);
-    std::printf("%-17s %5s %7s %8s %7s %7s %7s %7s %8s %5s\n", "shape", "MiB", "ms", "ms a MiB",
-                "floor", "x floor", "read", "x read", "peak MiB", "found");
+    std::printf("%-17s %5s %7s %8s %7s %7s %7s %7s %7s %8s %5s\n", "shape", "MiB", "ms", "ms a MiB",
+                "floor", "x floor", "x (min)", "read", "x read", "peak MiB", "found");
     bool allFound = small.found;
     std::vector<std::pair<const char *, double>> kept;
     for (const Shape &shape : kShapes) {
@@ -317,12 +324,12 @@ int main(int argc, char **argv)
             const Run run = measure(tool, hive, output, std::move(file), runs);
             const double fileMiB = double(size) / (1 << 20);
             const double beyond = run.nanoseconds - small.nanoseconds;
-            std::printf("%-17s %5.1f %7.1f %8.2f %7.1f %7.2f %7.1f %7.2f %8.2f %5s\n", shape.name,
-                        fileMiB, run.nanoseconds / 1e6, beyond / 1e6 / fileMiB,
-                        run.floorNanoseconds / 1e6, beyond / run.floorNanoseconds,
-                        run.readFloorNanoseconds / 1e6, beyond / run.readFloorNanoseconds,
-                        double(run.peakKibibytes - small.peakKibibytes) / 1024,
-                        run.found ? "yes" : "NO");
+            std::printf(
+                "%-17s %5.1f %7.1f %8.2f %7.1f %7.2f %7.2f %7.1f %7.2f %8.2f %5s\n", shape.name,
+                fileMiB, run.nanoseconds / 1e6, beyond / 1e6 / fileMiB, run.floorNanoseconds / 1e6,
+                beyond / run.floorNanoseconds, (run.fastest - small.fastest) / run.fastestFloor,
+                run.readFloorNanoseconds / 1e6, beyond / run.readFloorNanoseconds,
+                double(run.peakKibibytes - small.peakKibibytes) / 1024, run.found ? "yes" : "NO");
             allFound = allFound && run.found;
         }
         // The largest file is still in place.
