@@ -318,7 +318,7 @@ int main(int argc, char **argv)
     bool allFound = small.found;
     std::vector<std::pair<const char *, double>> kept;
     for (const Shape &shape : kShapes) {
-        for (const std::size_t mebibytes : {8, 16, 60}) {
+        for (const std::size_t mebibytes : {std::size_t(8), std::size_t(16), std::size_t(60)}) {
             std::string file = shape.make(mebibytes << 20);
             const std::size_t size = file.size();
             const Run run = measure(tool, hive, output, std::move(file), runs);

@@ -92,7 +92,7 @@ void expectSameAnswers(const std::string &file, const std::u16string &path)
         }
 
         // Within a budget the values are all there, or the reading says they are not.
-        for (const std::size_t budget : {0, 6, 40}) {
+        for (const std::size_t budget : {std::size_t(0), std::size_t(6), std::size_t(40)}) {
             regtree::Tree few;
             const regfile::KeyReading reading =
                 readKey(file, way, pieces, regfile::KeyRequest::Values::All, {}, few, budget);

@@ -474,12 +474,12 @@ Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueNam
             WayRead read;
             if (const Win32Error error = userKeys(open.userHive, open.path, &valueName, read))
                 return error;
-            regtree::KeyId key = regtree::kNoKey;
+            regtree::KeyId found = regtree::kNoKey;
             std::vector<std::u16string> spelt;
             if (regtree::findKey(*read.keys, regtree::Hive::CurrentUser, open.path, u"",
-                                 regtree::View::Bits64, key, spelt) != kErrorSuccess)
+                                 regtree::View::Bits64, found, spelt) != kErrorSuccess)
                 return kErrorFileNotFound;
-            return regtree::readValue(read.keys->value(key, valueName), data, size, type);
+            return regtree::readValue(read.keys->value(found, valueName), data, size, type);
         }
     }
     return regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
