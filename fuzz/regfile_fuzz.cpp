@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -53,33 +54,82 @@ void walk(const regtree::Tree &tree, regtree::Hive hive, regtree::KeyId key,
     }
 }
 
-// Reading only the key at path answers as the whole tree does for that key: found or not, its
-// names as spelt, its values.
-void compareWantedKey(std::string_view bytes, const regtree::Tree &whole,
-                      const std::vector<std::u16string> &path)
+// The key at path of tree, found as the whole tree finds it: the error, the key and its path.
+Win32Error findPath(const regtree::Tree &tree, const std::vector<std::u16string> &path,
+                    regtree::KeyId &key, std::vector<std::u16string> &spelt)
 {
-    regtree::Tree wanted;
-    check(regfile::parseKey(bytes, u"HKEY_CURRENT_USER", path, wanted));
     std::u16string joined;
     for (const std::u16string &name : path)
         joined += (joined.empty() ? u"" : u"\\") + name;
+    return regtree::findKey(tree, regtree::Hive::CurrentUser, {}, joined, regtree::View::Bits32,
+                            key, spelt);
+}
+
+// A reading of the key at path in pieces of the bytes that the input's size picks, so that
+// pieces and lines longer than the reader looks at whole end anywhere.
+regfile::KeyReading readInPieces(std::string_view bytes, const std::vector<std::u16string> &path,
+                                 regfile::KeyRequest::Values values, std::u16string_view name,
+                                 regtree::Tree &tree)
+{
+    // Small pieces for small inputs; a large input in pieces that keep its readings quick.
+    const std::size_t scale = bytes.size() < (16 << 10) ? 1 : 509;
+    regfile::MemoryReader reader(bytes, scale * (1 + bytes.size() % 7));
+    regfile::KeyRequest request(u"HKEY_CURRENT_USER", path);
+    request.values = values;
+    request.valueName = name;
+    request.lineLimit = scale * (1 + bytes.size() / 7 % 23);
+    return regfile::readKey(reader, request, tree);
+}
+
+// Reading only the key at path answers as the whole tree does for that key: found or not, its
+// names as spelt, its values; read where the bytes lie and in pieces, all its values, none, and
+// each alone (and one it does not have).
+void compareWantedKey(std::string_view bytes, const regtree::Tree &whole,
+                      const std::vector<std::u16string> &path)
+{
     regtree::KeyId expected = regtree::kNoKey;
-    regtree::KeyId found = regtree::kNoKey;
     std::vector<std::u16string> expectedPath;
-    std::vector<std::u16string> foundPath;
-    const Win32Error error = regtree::findKey(whole, regtree::Hive::CurrentUser, {}, joined,
-                                              regtree::View::Bits32, expected, expectedPath);
-    check(regtree::findKey(wanted, regtree::Hive::CurrentUser, {}, joined, regtree::View::Bits32,
-                           found, foundPath) == error);
-    if (error != kErrorSuccess)
-        return;
-    check(foundPath == expectedPath);
-    const std::vector<regtree::Value> values = whole.values(expected);
-    const std::vector<regtree::Value> wantedValues = wanted.values(found);
-    check(values.size() == wantedValues.size());
-    for (std::size_t i = 0; i < values.size() && i < wantedValues.size(); ++i)
-        check(values[i].name == wantedValues[i].name && values[i].type == wantedValues[i].type &&
-              values[i].data == wantedValues[i].data);
+    const Win32Error error = findPath(whole, path, expected, expectedPath);
+    const std::vector<regtree::Value> values =
+        error == kErrorSuccess ? whole.values(expected) : std::vector<regtree::Value>();
+    const auto sameKey = [&](const regtree::Tree &tree, regtree::KeyId &found) {
+        std::vector<std::u16string> foundPath;
+        check(findPath(tree, path, found, foundPath) == error);
+        check(error != kErrorSuccess || foundPath == expectedPath);
+        return error == kErrorSuccess;
+    };
+    regtree::Tree wanted;
+    check(regfile::parseKey(bytes, u"HKEY_CURRENT_USER", path, wanted));
+    regtree::Tree pieces;
+    check(readInPieces(bytes, path, regfile::KeyRequest::Values::All, {}, pieces).header);
+    for (const regtree::Tree *tree : {&wanted, &pieces}) {
+        regtree::KeyId found = regtree::kNoKey;
+        if (!sameKey(*tree, found))
+            continue;
+        const std::vector<regtree::Value> wantedValues = tree->values(found);
+        check(values.size() == wantedValues.size());
+        for (std::size_t i = 0; i < values.size() && i < wantedValues.size(); ++i)
+            check(values[i].name == wantedValues[i].name &&
+                  values[i].type == wantedValues[i].type && values[i].data == wantedValues[i].data);
+    }
+    regtree::Tree keys;
+    check(readInPieces(bytes, path, regfile::KeyRequest::Values::None, {}, keys).header);
+    regtree::KeyId bare = regtree::kNoKey;
+    check(!sameKey(keys, bare) || keys.values(bare).empty());
+    std::vector<std::u16string> names = {u"no such value"};
+    for (std::size_t i = 0; i < values.size() && i < 4; ++i)
+        names.push_back(regtree::foldCase(values[i].name));
+    for (const std::u16string &name : names) {
+        regtree::Tree one;
+        check(readInPieces(bytes, path, regfile::KeyRequest::Values::One, name, one).header);
+        regtree::KeyId found = regtree::kNoKey;
+        if (!sameKey(one, found))
+            continue;
+        const std::optional<regtree::Value> value = whole.value(expected, name);
+        const std::optional<regtree::Value> read = one.value(found, name);
+        check(value.has_value() == read.has_value() && one.values(found).size() <= 1);
+        check(!value || (value->type == read->type && value->data == read->data));
+    }
 }
 
 // The first keys of the tree, each with a child that it does not have.

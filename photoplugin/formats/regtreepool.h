@@ -61,7 +61,7 @@ private:
     std::uint8_t m_form;
 };
 
-// Bytes kept in chunks of 64 KiB that nothing kept in them straddles, each found by its chunk
+// Bytes kept in chunks of up to 64 KiB that nothing kept in them straddles, each found by its chunk
 // and offset packed in 32 bits; anything larger than a quarter chunk gets a chunk of its own,
 // taken over from the caller where it can be.
 class BytePool
@@ -117,16 +117,22 @@ public:
 private:
     static constexpr std::uint32_t kChunkBits = 16;
     static constexpr std::uint32_t kChunkBytes = 1u << kChunkBits;
+    static constexpr std::size_t kFirstChunkBytes = 256;
 
     static std::uint32_t place(std::size_t chunk, std::size_t offset)
     {
         return static_cast<std::uint32_t>(chunk << kChunkBits | offset);
     }
-    // Room for size bytes (at most a chunk) in the chunk small things go to.
+    // Room for size bytes (at most a chunk) in the chunk small things go to. Those chunks grow
+    // from a small first one to 64 KiB: a tree of a few keys, as a reading of one key makes,
+    // stays small.
     std::uint8_t *room(std::size_t size)
     {
-        if (m_current == kNone || kChunkBytes - m_used < size) {
-            m_chunks.emplace_back(kChunkBytes);
+        const std::size_t capacity = m_current == kNone ? 0 : m_chunks[m_current].size();
+        if (m_current == kNone || capacity - m_used < size) {
+            m_chunks.emplace_back(std::max<std::size_t>(
+                size,
+                std::min<std::size_t>(kChunkBytes, std::max(kFirstChunkBytes, 2 * capacity))));
             m_current = static_cast<std::uint32_t>(m_chunks.size() - 1);
             m_used = 0;
         }

@@ -65,19 +65,20 @@ constexpr std::size_t kLargestHiveFile = 64 << 20;
 // without either, a predefined root is seen as a 32-bit program sees it and an open key keeps
 // the view it was opened in. Sets key only on success; returns kErrorFileNotFound for a missing
 // key, kErrorInvalidHandle for a null or closed root, kErrorBadPathname for a leading backslash.
-// Linux: the keys come from the .reg hive files (see README); the file is read when a key is
-// opened under a predefined root (read again only once it has changed), and keys opened from
-// that key see the same reading. Of a user's hive each open reads from the file's bytes only the
-// keys on the way to the key opened and that key's values, so it costs the file's size in
-// memory (held while keys of that reading are open) and time linear in it. Only a regular file is read, opened without waiting: a FIFO,
-// device, directory or socket is a missing file, an empty hive (with one debug line); a file of
-// more than kLargestHiveFile bytes fails the open with kErrorAccessDenied (with one debug line),
-// as an unreadable one does. The 32-bit view of HKEY_LOCAL_MACHINE is what a 32-bit program
-// sees: wherever a key on the way has a subkey Wow6432Node, the way goes through it
-// (HKEY_LOCAL_MACHINE\Software always has one), except in HKEY_LOCAL_MACHINE\Software\Classes,
-// which both views share. HKEY_CURRENT_USER is the same in both views, as on 64-bit Windows,
-// where HKEY_CURRENT_USER\Software is shared (wine redirects it too). Any access is granted:
-// nothing writes.
+// Linux: the keys come from the .reg hive files (see README). The machine's hive is read when a
+// key is opened under a predefined root (read again only once it has changed), and keys opened
+// from that key see the same reading. A user's hive is read as it is now, in pieces, at each
+// open (unless the same key of the unchanged file was read last) for the keys on the way to the
+// key opened and that key's first values, and by a query for a value beyond those: it costs
+// time linear in its size and memory for the answers, nothing of the file is held. Only a regular
+// file is read, opened without waiting: a FIFO, device, directory or socket is a missing file, an
+// empty hive (with one debug line); a file of more than kLargestHiveFile bytes fails the open with
+// kErrorAccessDenied (with one debug line), as an unreadable one does. The 32-bit view of
+// HKEY_LOCAL_MACHINE is what a 32-bit program sees: wherever a key on the way has a subkey
+// Wow6432Node, the way goes through it (HKEY_LOCAL_MACHINE\Software always has one), except in
+// HKEY_LOCAL_MACHINE\Software\Classes, which both views share. HKEY_CURRENT_USER is the same in
+// both views, as on 64-bit Windows, where HKEY_CURRENT_USER\Software is shared (wine redirects it
+// too). Any access is granted: nothing writes.
 Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, std::uint32_t access,
                            RegistryHandle &key);
 
@@ -97,7 +98,7 @@ Win32Error closeRegistryKey(RegistryHandle key);
 
 // Opens the root of HKEY_CURRENT_USER of the user whom the calling thread impersonates, or of
 // the process's user when it impersonates nobody (RegOpenCurrentUser), with the given access.
-// Sets key only on success. Linux: that user's HKEY_CURRENT_USER hive file, read now; a
+// Sets key only on success. Linux: that user's HKEY_CURRENT_USER hive file, its header read now; a
 // missing file is an empty hive; kErrorFileNotFound when the user's home is unknown.
 Win32Error openCurrentUserRegistry(std::uint32_t access, RegistryHandle &key);
 

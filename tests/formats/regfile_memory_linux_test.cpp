@@ -147,6 +147,36 @@ std::string asUtf16(const std::string &ascii)
     return file;
 }
 
+// The installer's key with many values before the one asked for.
+std::string manyValues()
+{
+    std::string file = header() + "[HKEY_CURRENT_USER\\Software\\Torvanel]\n";
+    for (int i = 0; file.size() < kFileBytes; ++i)
+        file += "\"v" + std::to_string(i) + "\"=\"x\"\n";
+    return file + "\"InstallRoot\"=\"E:\\\\Mine\"\n";
+}
+
+// The installer's section repeated with one value each.
+std::string repeatedSection()
+{
+    std::string file = header();
+    for (int i = 0; file.size() < kFileBytes; ++i)
+        file += "[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"v" + std::to_string(i) + "\"=\"x\"\n";
+    return file + lastSection();
+}
+
+// One binary value of the installer's key continued over many lines, and one long line.
+std::string hexContinued()
+{
+    std::string file = header() + "[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"Blob\"=hex:5a";
+    while (file.size() < kFileBytes / 2)
+        file += ",\\\n  5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a";
+    file += "\n\"Long\"=hex:5a";
+    while (file.size() < kFileBytes)
+        file += ",5a";
+    return file + "\n\"InstallRoot\"=\"E:\\\\Mine\"\n";
+}
+
 struct Shape
 {
     const char *name;
@@ -214,6 +244,17 @@ std::vector<std::uint8_t> installRoot(const regtree::Tree &tree)
 // Reading one key holds next to nothing beyond the file (the other sections' lines are not even
 // decoded): the tree's first blocks and a line, whatever the file's size; and it finds the value
 // that every shape ends with.
+// The data of InstallRoot as every shape stores it.
+std::vector<std::uint8_t> regcasesLikeRoot()
+{
+    std::vector<std::uint8_t> expected;
+    for (const char16_t c : std::u16string(u"E:\\Mine") + u'\0') {
+        expected.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        expected.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return expected;
+}
+
 TEST(RegFileMemory, ReadingOneKeyHoldsLittleOfAnyShape)
 {
     for (const Shape &shape : kShapes) {
@@ -234,6 +275,44 @@ TEST(RegFileMemory, ReadingOneKeyHoldsLittleOfAnyShape)
             expected.push_back(static_cast<std::uint8_t>(c >> 8));
         }
         EXPECT_EQ(installRoot(wanted), expected);
+    }
+}
+
+// Read as the registry reads a user's hive, in pieces: the keys on the way with the key's first
+// values, then the one value asked for. Either reading holds a piece of the file, a line and its
+// answers, whatever the shape, also a key of a hundred thousand values.
+TEST(RegFileMemory, ReadingInPiecesHoldsAPieceAndALine)
+{
+    const Shape shapes[] = {
+        {"many values", manyValues, 0, 0},
+        {"repeated section", repeatedSection, 0, 0},
+        {"hex continued", hexContinued, 0, 0},
+        {"deep keys", deepKeys, 0, 0},
+        {"long lines", longLines, 0, 0},
+        {"ordinary export in UTF-16", [] { return asUtf16(ordinaryExport()); }, 0, 0}};
+    const std::vector<std::u16string> way = {u"Software", u"Torvanel"};
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const std::string file = shape.make();
+        for (const auto values :
+             {regfile::KeyRequest::Values::All, regfile::KeyRequest::Values::One}) {
+            const std::size_t before = g_held;
+            g_peak = before;
+            regfile::MemoryReader reader(file, 256 << 10);
+            regfile::KeyRequest request(u"HKEY_CURRENT_USER", way);
+            request.values = values;
+            request.valueName = u"InstallRoot";
+            request.valueBudget = 16 << 10;
+            regtree::Tree wanted;
+            const regfile::KeyReading reading = regfile::readKey(reader, request, wanted);
+            ASSERT_TRUE(reading.header);
+            const std::size_t peak = g_peak - before;
+            RecordProperty(std::string(shape.name) + " pieces peak bytes", std::to_string(peak));
+            EXPECT_LE(peak, 1u << 20) << "peak " << peak << " bytes for a file of " << file.size();
+            if (reading.valuesComplete) {
+                EXPECT_EQ(installRoot(wanted), regcasesLikeRoot());
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,25 +39,107 @@ Lookup lookUp(const regtree::Tree &tree, const std::u16string &path)
     return lookup;
 }
 
-// Every key on the way to path, and path itself, looked up in both trees.
+// How a reading takes the file: in pieces of that many bytes (0: read where it lies), looking
+// at lines of up to lineLimit bytes whole.
+struct Pieces
+{
+    std::size_t piece;
+    std::size_t lineLimit;
+};
+
+const Pieces kPieces[] = {{0, 64 << 10}, {1, 1},  {2, 3},          {5, 4},
+                          {7, 16},       {64, 8}, {4096, 64 << 10}};
+
+regfile::KeyReading readKey(const std::string &file, const std::vector<std::u16string> &way,
+                            const Pieces &pieces, regfile::KeyRequest::Values values,
+                            std::u16string_view valueName, regtree::Tree &tree,
+                            std::size_t budget = std::size_t(-1))
+{
+    regfile::MemoryReader reader(file, pieces.piece ? pieces.piece : std::size_t(-1));
+    regfile::KeyRequest request(u"HKEY_CURRENT_USER", way);
+    request.values = values;
+    request.valueName = valueName;
+    request.valueBudget = budget;
+    request.lineLimit = pieces.lineLimit;
+    return regfile::readKey(reader, request, tree);
+}
+
+// Every key on the way to path, and path itself, looked up in both trees; read in pieces of
+// every size, the key's values all at once, none, and each one alone (and one that is absent).
 void expectSameAnswers(const std::string &file, const std::u16string &path)
 {
     regtree::Tree whole;
     ASSERT_TRUE(regfile::parse(file, u"HKEY_CURRENT_USER", whole));
     std::vector<std::u16string> way;
     ASSERT_EQ(regtree::splitKeyPath(path, way), kErrorSuccess);
-    regtree::Tree wanted;
-    ASSERT_TRUE(regfile::parseKey(file, u"HKEY_CURRENT_USER", way, wanted));
-    std::u16string prefix;
-    for (std::size_t depth = 0; depth <= way.size(); ++depth) {
-        if (depth > 0)
-            prefix += (depth > 1 ? u"\\" : u"") + way[depth - 1];
-        const Lookup expected = lookUp(whole, prefix);
-        const Lookup found = lookUp(wanted, prefix);
-        EXPECT_EQ(found.error, expected.error) << depth;
-        EXPECT_EQ(found.spelt, expected.spelt) << depth;
-        if (depth == way.size()) {
-            EXPECT_TRUE(found == expected);
+    const Lookup all = lookUp(whole, path);
+    for (const Pieces &pieces : kPieces) {
+        SCOPED_TRACE(testing::Message() << "pieces " << pieces.piece << ", " << pieces.lineLimit);
+        regtree::Tree wanted;
+        ASSERT_TRUE(
+            readKey(file, way, pieces, regfile::KeyRequest::Values::All, {}, wanted).header);
+        std::u16string prefix;
+        for (std::size_t depth = 0; depth <= way.size(); ++depth) {
+            if (depth > 0)
+                prefix += (depth > 1 ? u"\\" : u"") + way[depth - 1];
+            const Lookup expected = lookUp(whole, prefix);
+            const Lookup found = lookUp(wanted, prefix);
+            EXPECT_EQ(found.error, expected.error) << depth;
+            EXPECT_EQ(found.spelt, expected.spelt) << depth;
+            if (depth == way.size()) {
+                EXPECT_TRUE(found == expected);
+            }
+        }
+
+        // Within a budget the values are all there, or the reading says they are not.
+        for (const std::size_t budget : {std::size_t(0), std::size_t(6), std::size_t(40)}) {
+            regtree::Tree few;
+            const regfile::KeyReading reading =
+                readKey(file, way, pieces, regfile::KeyRequest::Values::All, {}, few, budget);
+            ASSERT_TRUE(reading.header);
+            const Lookup found = lookUp(few, path);
+            EXPECT_EQ(found.error, all.error) << budget;
+            EXPECT_EQ(found.spelt, all.spelt) << budget;
+            EXPECT_TRUE(!reading.valuesComplete || found == all) << budget;
+            EXPECT_TRUE(reading.valuesComplete || budget < 40 || all.values.size() > 1) << budget;
+        }
+
+        regtree::Tree keys;
+        ASSERT_TRUE(readKey(file, way, pieces, regfile::KeyRequest::Values::None, {}, keys).header);
+        const Lookup bare = lookUp(keys, path);
+        EXPECT_EQ(bare.error, all.error);
+        EXPECT_EQ(bare.spelt, all.spelt);
+        EXPECT_TRUE(bare.values.empty());
+
+        std::vector<std::u16string> names = {u"absent", u""};
+        for (const auto &value : all.values) {
+            names.push_back(std::get<0>(value));
+            names.push_back(regtree::foldCase(std::get<0>(value)));
+        }
+        for (const std::u16string &name : names) {
+            regtree::Tree one;
+            ASSERT_TRUE(
+                readKey(file, way, pieces, regfile::KeyRequest::Values::One, name, one).header);
+            const Lookup found = lookUp(one, path);
+            EXPECT_EQ(found.error, all.error);
+            EXPECT_EQ(found.spelt, all.spelt);
+            regtree::KeyId key = regtree::kNoKey;
+            std::vector<std::u16string> spelt;
+            if (regtree::findKey(whole, regtree::Hive::CurrentUser, {}, path, regtree::View::Bits32,
+                                 key, spelt) != kErrorSuccess)
+                continue;
+            regtree::KeyId oneKey = regtree::kNoKey;
+            ASSERT_EQ(regtree::findKey(one, regtree::Hive::CurrentUser, {}, path,
+                                       regtree::View::Bits32, oneKey, spelt),
+                      kErrorSuccess);
+            const std::optional<regtree::Value> expected = whole.value(key, name);
+            const std::optional<regtree::Value> got = one.value(oneKey, name);
+            ASSERT_EQ(got.has_value(), expected.has_value());
+            if (expected) {
+                EXPECT_EQ(got->type, expected->type);
+                EXPECT_EQ(got->data, expected->data);
+            }
+            EXPECT_LE(one.values(oneKey).size(), 1u);
         }
     }
 }

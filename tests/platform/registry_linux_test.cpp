@@ -182,6 +182,37 @@ TEST_F(LinuxRegistry, AHiveOverTheLimitCannotBeRead)
     EXPECT_EQ(fake.debugTexts.size(), 1u);
 }
 
+// A key of more values than an open keeps: each value asked for is read for itself, from the
+// file as it is then; the keys of the way stay found.
+TEST_F(LinuxRegistry, AKeyOfManyValuesAnswersEachValueAskedFor)
+{
+    std::string body = "[HKEY_CURRENT_USER\\Software\\Torvanel]\n";
+    for (int i = 0; body.size() < (256u << 10); ++i)
+        body += "\"v" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
+    const std::string hive = "home/photoplugin/HKEY_CURRENT_USER.reg";
+    m_dir.write(hive, regcases::version5(body + "\"InstallRoot\"=\"E:\\\\Mine\"\n"));
+    const ScopedEnv config("XDG_CONFIG_HOME", path("home"));
+    EXPECT_EQ(readInstallRoot(kCurrentUser).data, sz(u"E:\\Mine"));
+
+    RegistryHandle key = kNullRegistryHandle;
+    ASSERT_EQ(native::openRegistryKey(kCurrentUser, u"Software\\Torvanel", kView32, key),
+              kErrorSuccess);
+    std::vector<std::uint8_t> buffer(64);
+    std::uint32_t size = 64;
+    std::uint32_t type = 0;
+    ASSERT_EQ(native::queryRegistryValue(key, u"V7", buffer.data(), size, type), kErrorSuccess);
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), sz(u"7"));
+    size = 64;
+    EXPECT_EQ(native::queryRegistryValue(key, u"absent", buffer.data(), size, type),
+              kErrorFileNotFound);
+    m_dir.write(hive, regcases::version5(body + "\"InstallRoot\"=\"F:\\\\New\"\n"));
+    size = 64;
+    ASSERT_EQ(native::queryRegistryValue(key, u"InstallRoot", buffer.data(), size, type),
+              kErrorSuccess);
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), sz(u"F:\\New"));
+    EXPECT_EQ(native::closeRegistryKey(key), kErrorSuccess);
+}
+
 // A hive is parsed once, not once for every key opened: a thousand opens of a 2 MB hive take
 // milliseconds, against minutes when each open parses it again.
 TEST_F(LinuxRegistry, AnUnchangedHiveIsParsedOnce)

@@ -1,11 +1,12 @@
 // The registry read from .reg hive files. HKEY_LOCAL_MACHINE is
 // photoplugin/HKEY_LOCAL_MACHINE.reg in the first directory of XDG_CONFIG_DIRS; a user's
 // HKEY_CURRENT_USER is photoplugin/HKEY_CURRENT_USER.reg in that user's configuration
-// directory. A hive is read when a key is opened under a predefined root and kept while its file
-// stays unchanged; the keys opened from it share that reading. The machine's hive is parsed into
-// a tree whole (its 32-bit view looks at the keys beside the way); of a user's hive, which
-// can be large and whose keys are found by their names alone, each open reads from the file's
-// bytes only the keys on the way to the key opened and that key's values.
+// directory. The machine's hive is read when a key is opened under a predefined root and kept
+// while its file stays unchanged; the keys opened from it share that reading (its 32-bit view
+// looks at the keys beside the way). A user's hive, which can be large and whose keys are found
+// by their names alone, is never held: each open reads the file in pieces for the keys on the
+// way to the key opened and that key's first few values, and a value beyond those is read for
+// itself, so that what stays of the file is the answers.
 #include "platform/calls.h"
 #include "platform/registry.h"
 
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -35,8 +37,11 @@ struct OpenKey : handletable::Object
 {
     // The keys of the hive: all of them, or of a user's hive those on the way to this key.
     std::shared_ptr<const regtree::Tree> hiveRoot;
-    // A user's hive file as read, from which the keys below this one are read.
-    std::shared_ptr<const std::string> userHive;
+    // A user's hive file, from which the keys below this one and its values are read, the state
+    // it was read in, and whether hiveRoot holds all of this key's values.
+    std::string userHive;
+    FileState userState;
+    bool valuesComplete = false;
     regtree::KeyId key = regtree::kRootKey;
     regtree::Hive hive = regtree::Hive::LocalMachine;
     std::vector<std::u16string> path;
@@ -103,13 +108,12 @@ bool userConfigDirectory(uid_t uid, std::string &directory)
 }
 
 // A hive read before, kept as long as its file stays in the state it was read in: the machine's
-// as its tree, a user's as its bytes.
+// as its tree; of a user's only that it was found readable, with a header.
 struct KeptHive
 {
     std::string path;
     FileState state;
     std::shared_ptr<const regtree::Tree> root;
-    std::shared_ptr<const std::string> bytes;
 };
 
 // The hives read last, most recent first: opening keys of an unchanged file neither reads nor
@@ -162,8 +166,66 @@ std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
 
 constexpr char16_t kUserRootName[] = u"HKEY_CURRENT_USER";
 
-// The hive of the file at path, as the kept hive's root (the machine's hive) or bytes (a
-// user's): a missing file (or anything that is not a regular file) is an empty hive.
+// The bytes of an open hive file, up to the size it had when it was opened: a file that grows
+// meanwhile costs no more time.
+class HiveReader : public regfile::Reader
+{
+public:
+    HiveReader(int descriptor, off_t size)
+        : m_descriptor(descriptor), m_left(static_cast<std::uint64_t>(size))
+    {}
+    ~HiveReader() override { close(m_descriptor); }
+    HiveReader(const HiveReader &) = delete;
+    HiveReader &operator=(const HiveReader &) = delete;
+
+    std::size_t read(char *buffer, std::size_t size) override
+    {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_left));
+        for (;;) {
+            const ssize_t count = wanted ? ::read(m_descriptor, buffer, wanted) : 0;
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                m_failed = true;
+            const std::size_t got = count > 0 ? static_cast<std::size_t>(count) : 0;
+            m_left -= got;
+            return got;
+        }
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    int m_descriptor;
+    std::uint64_t m_left;
+    bool m_failed = false;
+};
+
+// The user's hive file at path opened for reading, as its reader, when it is a readable regular
+// file; else the hive it stands for (kErrorSuccess: a missing file, an empty hive) or the error.
+Win32Error openUserHive(const std::string &path, const FileState *checked,
+                        std::unique_ptr<HiveReader> &reader, FileState &state, bool report)
+{
+    int descriptor = -1;
+    const FileStatus status = openRegularFile(path, kLargestHiveFile, descriptor, state, checked);
+    if (const std::u16string refusal = refusalText(status, path); report && !refusal.empty())
+        calls().writeDebugOutput(refusal);
+    switch (status) {
+    case FileStatus::Ok:
+        reader = std::make_unique<HiveReader>(descriptor, state.size);
+        return kErrorSuccess;
+    case FileStatus::Missing:
+    case FileStatus::NotRegular:
+        return kErrorSuccess;
+    case FileStatus::TooLarge:
+    case FileStatus::Unreadable:
+        break;
+    }
+    return kErrorAccessDenied;
+}
+
+// The hive of the file at path, as the kept hive's root (the machine's hive); of a user's, only
+// whether it can be read (its header looked at): a missing file (or anything that is not a
+// regular file) is an empty hive.
 Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loaded)
 {
     KeptHives &kept = keptHives();
@@ -176,6 +238,19 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
             return kErrorSuccess;
         }
     }
+    if (hive == regtree::Hive::CurrentUser) {
+        std::unique_ptr<HiveReader> reader;
+        FileState state = now;
+        if (const Win32Error error =
+                openUserHive(path, examined ? &now : nullptr, reader, state, true))
+            return error;
+        if (reader && state.size > 0 && !regfile::hasHeader(*reader))
+            return reader->failed() ? kErrorAccessDenied : kErrorBadDatabase;
+        loaded = {path, state, nullptr};
+        if (reader)
+            keepHive(kept.hives, loaded);
+        return kErrorSuccess;
+    }
     auto bytes = std::make_shared<std::string>();
     FileState state;
     const FileStatus status =
@@ -187,51 +262,48 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
         break;
     case FileStatus::Missing:
     case FileStatus::NotRegular:
-        loaded = {path, now, emptyHive(hive), std::make_shared<std::string>()};
+        loaded = {path, now, emptyHive(hive)};
         return kErrorSuccess;
     case FileStatus::TooLarge:
     case FileStatus::Unreadable:
         return kErrorAccessDenied;
     }
-    loaded = {path, state, nullptr, nullptr};
-    if (hive == regtree::Hive::CurrentUser) {
-        if (!bytes->empty() && !regfile::hasHeader(*bytes))
-            return kErrorBadDatabase;
-        loaded.bytes = std::move(bytes);
-    } else {
-        auto parsed = std::make_shared<regtree::Tree>();
-        if (!bytes->empty() && !regfile::parse(*bytes, u"HKEY_LOCAL_MACHINE", *parsed))
-            return kErrorBadDatabase;
-        regtree::addMachineViewKeys(*parsed);
-        loaded.root = std::move(parsed);
-    }
+    auto parsed = std::make_shared<regtree::Tree>();
+    if (!bytes->empty() && !regfile::parse(*bytes, u"HKEY_LOCAL_MACHINE", *parsed))
+        return kErrorBadDatabase;
+    regtree::addMachineViewKeys(*parsed);
+    loaded = {path, state, std::move(parsed)};
     keepHive(kept.hives, loaded);
     return kErrorSuccess;
 }
 
-Win32Error loadUserHive(uid_t uid, std::shared_ptr<const std::string> &bytes)
+Win32Error loadUserHive(uid_t uid, std::string &path)
 {
     std::string directory;
     if (!userConfigDirectory(uid, directory))
         return kErrorFileNotFound;
+    path = directory + kHiveDirectory + "HKEY_CURRENT_USER.reg";
     KeptHive loaded;
-    const Win32Error error = loadHive(directory + kHiveDirectory + "HKEY_CURRENT_USER.reg",
-                                      regtree::Hive::CurrentUser, loaded);
-    bytes = std::move(loaded.bytes);
-    return error;
+    return loadHive(path, regtree::Hive::CurrentUser, loaded);
 }
 
-// A way read from a user's hive before: the reading it was read from, the way's folded names,
-// what it read.
+// What an open of a key of a user's hive keeps of the values of the key: those whose data
+// together takes no more than this (most keys), the others are read when asked for.
+constexpr std::size_t kValueBudget = 16 << 10;
+
+// A reading of a user's hive kept: the file and its state, what was asked (the way's folded
+// names, and the value's, or none for the key's first values), what it read.
 struct WayRead
 {
-    std::weak_ptr<const std::string> bytes;
-    std::u16string way;
+    std::string path;
+    FileState state;
+    std::u16string asked;
     std::shared_ptr<const regtree::Tree> keys;
+    bool valuesComplete = false;
 };
 
-// The ways read last, most recent first: opening the same key of an unchanged hive again reads
-// nothing. A reading no key and no kept hive holds any longer is gone, and its ways with it.
+// The readings last made, most recent first: opening the same key of an unchanged hive again
+// reads nothing. They hold only what they read.
 constexpr std::size_t kKeptWays = 8;
 
 struct KeptWays
@@ -246,33 +318,69 @@ KeptWays &keptWays()
     return instance;
 }
 
-// The keys of a user's hive on the way to the key whose names below the root are way, with that
-// key's values.
-std::shared_ptr<const regtree::Tree> userKeys(const std::shared_ptr<const std::string> &bytes,
-                                              const std::vector<std::u16string> &way)
+// The keys of tree on the way alone, without the values that a reading over its budget read.
+std::shared_ptr<regtree::Tree> wayOnly(const regtree::Tree &tree,
+                                       const std::vector<std::u16string> &way)
 {
-    std::u16string folded;
+    auto keys = std::make_shared<regtree::Tree>();
+    regtree::KeyId from = regtree::kRootKey;
+    regtree::KeyId to = regtree::kRootKey;
+    for (const std::u16string &name : way) {
+        if ((from = tree.child(from, name)) == regtree::kNoKey)
+            break;
+        to = keys->addChild(to, tree.name(from));
+    }
+    return keys;
+}
+
+// Of a user's hive at path, the keys on the way to the key whose names below the root are way,
+// with that key's first values, or (valueName given) with that one value.
+Win32Error userKeys(const std::string &path, const std::vector<std::u16string> &way,
+                    const std::u16string *valueName, WayRead &found)
+{
+    std::u16string asked;
     for (const std::u16string &name : way)
-        folded += regtree::foldCase(name) + u'\\';
+        asked += regtree::foldCase(name) + u'\\';
+    if (valueName)
+        asked += u'\0' + regtree::foldCase(*valueName);
     KeptWays &kept = keptWays();
     const std::lock_guard<std::mutex> lock(kept.lock);
     std::vector<WayRead> &ways = kept.ways;
-    ways.erase(std::remove_if(ways.begin(), ways.end(),
-                              [](const WayRead &read) { return read.bytes.expired(); }),
-               ways.end());
-    for (auto read = ways.begin(); read != ways.end(); ++read) {
-        if (read->bytes.lock() == bytes && read->way == folded) {
+    FileState now;
+    const bool examined = statFile(path, now);
+    for (auto read = ways.begin(); examined && read != ways.end(); ++read) {
+        if (read->path == path && read->state == now && read->asked == asked) {
             std::rotate(ways.begin(), read, read + 1);
-            return ways.front().keys;
+            found = ways.front();
+            return kErrorSuccess;
         }
     }
+    std::unique_ptr<HiveReader> reader;
+    FileState state = now;
+    if (const Win32Error error =
+            openUserHive(path, examined ? &now : nullptr, reader, state, false))
+        return error;
     auto keys = std::make_shared<regtree::Tree>();
-    if (!bytes->empty())
-        regfile::parseKey(*bytes, kUserRootName, way, *keys);
+    regfile::KeyReading reading;
+    if (reader) {
+        regfile::KeyRequest request{kUserRootName, way};
+        request.values =
+            valueName ? regfile::KeyRequest::Values::One : regfile::KeyRequest::Values::All;
+        request.valueName = valueName ? std::u16string_view(*valueName) : std::u16string_view();
+        request.valueBudget = kValueBudget;
+        reading = regfile::readKey(*reader, request, *keys);
+        if (reader->failed())
+            return kErrorAccessDenied;
+        if (!reading.header && state.size > 0)
+            return kErrorBadDatabase;
+    }
+    if (!reading.valuesComplete)
+        keys = wayOnly(*keys, way);
+    found = {path, state, std::move(asked), std::move(keys), reading.valuesComplete};
     if (ways.size() == kKeptWays)
         ways.pop_back();
-    ways.insert(ways.begin(), {bytes, std::move(folded), keys});
-    return keys;
+    ways.insert(ways.begin(), found);
+    return kErrorSuccess;
 }
 
 // The key a handle stands for: a predefined root (its hive read now) or an open key.
@@ -284,6 +392,7 @@ Win32Error resolve(RegistryHandle handle, OpenKey &key)
         if (handle == kCurrentUser) {
             if (const Win32Error error = loadUserHive(geteuid(), key.userHive))
                 return error;
+            key.valuesComplete = false;
         } else {
             KeptHive loaded;
             if (const Win32Error error =
@@ -302,6 +411,8 @@ Win32Error resolve(RegistryHandle handle, OpenKey &key)
         return kErrorInvalidHandle;
     key.hiveRoot = open->hiveRoot;
     key.userHive = open->userHive;
+    key.userState = open->userState;
+    key.valuesComplete = open->valuesComplete;
     key.key = open->key;
     key.hive = open->hive;
     key.path = open->path;
@@ -325,15 +436,19 @@ Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, st
     auto opened = std::make_shared<OpenKey>();
     opened->hiveRoot = parent.hiveRoot;
     opened->userHive = parent.userHive;
-    opened->hive = parent.hive;
-    if (parent.userHive) {
+    if (!parent.userHive.empty()) {
         // Of a user's hive only the way to the key asked for (a path that splitKeyPath refuses
         // fails below as it does over the whole tree).
         std::vector<std::u16string> way = parent.path;
         std::vector<std::u16string> names;
         if (regtree::splitKeyPath(subKey, names) == kErrorSuccess)
             way.insert(way.end(), names.begin(), names.end());
-        opened->hiveRoot = userKeys(parent.userHive, way);
+        WayRead read;
+        if (const Win32Error error = userKeys(parent.userHive, way, nullptr, read))
+            return error;
+        opened->hiveRoot = std::move(read.keys);
+        opened->userState = read.state;
+        opened->valuesComplete = read.valuesComplete;
     }
     opened->view = (access & kKeyWow64_64Key)   ? regtree::View::Bits64
                    : (access & kKeyWow64_32Key) ? regtree::View::Bits32
@@ -351,8 +466,22 @@ Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueNam
     OpenKey open;
     if (const Win32Error error = resolve(key, open))
         return error;
-    if (!open.hiveRoot) // a user's root, whose own values are read now
-        open.hiveRoot = userKeys(open.userHive, open.path);
+    if (!open.userHive.empty()) {
+        // The values read with the key answer while the file stays as it was; else the value is
+        // read for itself from the file as it is now.
+        FileState now;
+        if (!open.valuesComplete || !statFile(open.userHive, now) || now != open.userState) {
+            WayRead read;
+            if (const Win32Error error = userKeys(open.userHive, open.path, &valueName, read))
+                return error;
+            regtree::KeyId found = regtree::kNoKey;
+            std::vector<std::u16string> spelt;
+            if (regtree::findKey(*read.keys, regtree::Hive::CurrentUser, open.path, u"",
+                                 regtree::View::Bits64, found, spelt) != kErrorSuccess)
+                return kErrorFileNotFound;
+            return regtree::readValue(read.keys->value(found, valueName), data, size, type);
+        }
+    }
     return regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
 }
 
