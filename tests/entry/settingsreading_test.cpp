@@ -336,34 +336,33 @@ TEST_F(SettingsReadingTest, FallbackLabelReadsNothingAgain)
     EXPECT_TRUE(answer[2].endsWith("(through a fallback file)")) << answer[2].toStdString();
 }
 
-// A value from any file but the scope's own (the user's application file) came through one of
-// Qt's fallbacks, the user's organisation file included.
-TEST_F(SettingsReadingTest, FallbackIsEveryFileButTheUsersApplicationFile)
+// A value from any file but its scope's own application file came through one of Qt's
+// fallbacks, the user's organisation file included; the scope is the store that answered.
+TEST_F(SettingsReadingTest, FallbackIsEveryFileButTheScopesApplicationFile)
 {
     const struct
     {
         const char *file; // below the case's folder
+        const char *scope;
         bool fallback;
     } cases[] = {
-        {"config/torvanel/Office.conf", false},
-        {"config/torvanel.conf", true},
-        {"system/torvanel/Office.conf", true},
-        {"system/torvanel.conf", true},
+        {"config/torvanel/Office.conf", "user", false},
+        {"config/torvanel.conf", "user", true},
+        {"system/torvanel/Office.conf", "system", false},
+        {"system/torvanel.conf", "system", true},
     };
     int index = 0;
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
         const QByteArray root = m_root + "/fallback" + QByteArray::number(index++);
-        ASSERT_TRUE(writeFile(root + '/' + c.file, kSettings)) << c.file;
-        const QStringList answer = runInChild([&] {
-            setEnvironment(ownDirectories(root));
-            RecordingCalls fake;
-            platform::ScopedCalls scoped(fake);
-            const InstallRootSetting found = installRootSettingFound();
-            return QStringList{found.value, settingScopeName(found.scope),
-                               foundThroughFallback(found) ? "fallback" : "own"};
-        });
-        EXPECT_EQ(answer, (QStringList{"/suite/office6", "user", c.fallback ? "fallback" : "own"}))
-            << c.file;
+        ASSERT_TRUE(writeFile(root + '/' + c.file, kSettings));
+        const CaseEnvironment caseEnvironment(ownDirectories(root));
+        RecordingCalls fake;
+        const platform::ScopedCalls scoped(fake);
+        const InstallRootSetting found = installRootSettingFound();
+        EXPECT_EQ((QStringList{found.value, settingScopeName(found.scope),
+                               foundThroughFallback(found) ? "fallback" : "own"}),
+                  (QStringList{"/suite/office6", c.scope, c.fallback ? "fallback" : "own"}));
     }
 }
 

@@ -101,9 +101,6 @@ TEST_F(SuitePathsTest, EmptySettingIsReadAgainAndAFoundOneIsKept)
     EXPECT_EQ(answers, (QStringList{"", "", first, first, m_home + "/first/vrnlaunch.exe"}));
 }
 
-<<<<<<< HEAD
-#ifndef _WIN32
-=======
 // A byte array whose text is not the whole of it answers for its scope, even when nothing of
 // its text is left, and is marked so that the hand-off refuses it; one that is whole is text.
 TEST_F(SuitePathsTest, ByteArrayThatLosesCharactersAnswersAndIsMarked)
@@ -122,16 +119,15 @@ TEST_F(SuitePathsTest, ByteArrayThatLosesCharactersAnswersAndIsMarked)
     };
     for (const auto &c : cases) {
         setInstallRoot(QSettings::UserScope, c.bytes);
-        EXPECT_EQ(
-            runInChild([] {
-                const InstallRootSetting found = installRootSettingFound();
-                return QStringList{found.value, settingScopeName(found.scope), yesNo(found.lossy)};
-            }),
-            c.answer);
+        platform::Calls backend;
+        const platform::ScopedCalls scoped(backend);
+        const InstallRootSetting found = installRootSettingFound();
+        EXPECT_EQ((QStringList{found.value, settingScopeName(found.scope), yesNo(found.lossy)}),
+                  c.answer);
     }
 }
 
->>>>>>> h-i30a
+#ifndef _WIN32
 // A settings file that is not a regular file (here a FIFO, on which Qt's reader would wait for
 // ever, and a directory) makes its scope's settings read as missing.
 TEST_F(SuitePathsTest, SettingsFileThatIsNoRegularFileReadsAsMissing)
