@@ -98,10 +98,10 @@ TEST_F(LoaderTest, ModuleNameWithoutASlashIsAFileOfTheWorkingDirectory)
     const QString directory = testsupport::TemporaryHome::current().path("module-here");
     ASSERT_TRUE(QDir().mkpath(directory));
     ASSERT_TRUE(QFile::link(QStringLiteral(MODULE_PATH), directory + "/here.so"));
-    const testsupport::ProgramResult result =
-        testsupport::runProgram({"/usr/bin/env", "-C", QFile::encodeName(directory).toStdString(),
-                                 LOADER_PATH, "--module", "here.so", "/photo2pdf", "a.jpg"},
-                                outputFile());
+    const HostRun result =
+        runHost({"/usr/bin/env", "-C", QFile::encodeName(directory).toStdString(), LOADER_PATH,
+                 "--module", "here.so", "/photo2pdf", "a.jpg"},
+                outputFile());
     EXPECT_EQ(result.status, 0) << result.output.toStdString();
     EXPECT_EQ(testsupport::waitForLauncherRecord(recordPath()).program, launcher());
 }
