@@ -32,9 +32,11 @@ Calls *g_current = nullptr;
 
 Calls::~Calls() = default;
 
-bool Calls::startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
+bool Calls::startProcess(const std::u16string &commandLine,
+                         const std::vector<std::u16string> &arguments,
+                         const std::u16string &workingDirectory)
 {
-    return native::startProcess(commandLine, workingDirectory);
+    return native::startProcess(commandLine, arguments, workingDirectory);
 }
 
 void Calls::writeDebugOutput(const std::u16string &text)

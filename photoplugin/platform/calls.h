@@ -21,7 +21,9 @@ class Calls
 public:
     virtual ~Calls();
 
+    // commandLine and the arguments it was joined from (native::startProcess, process.h).
     virtual bool startProcess(const std::u16string &commandLine,
+                              const std::vector<std::u16string> &arguments,
                               const std::u16string &workingDirectory);
     virtual void writeDebugOutput(const std::u16string &text);
     // A diagnostic line shown only on request (native::writeTrace, debugoutput.h).

@@ -4,6 +4,7 @@
 
 #include "entry/handoffplan.h"
 #include "entry/suitepaths.h"
+#include "formats/cmdline.h"
 #include "platform/process.h"
 #include "support/childprocess.h"
 #include "support/launcherrecord.h"
@@ -67,8 +68,13 @@ TEST_P(StartTest, ThroughTheSeamStartsTheCommandLineInTheSystemDirectory)
         platform::ScopedCalls scoped(fake);
         const bool started = startHandOff(typicalRequest());
         QStringList answer{started ? "started" : "failed"};
-        for (const RecordingCalls::Start &start : fake.starts)
+        for (const RecordingCalls::Start &start : fake.starts) {
             answer << toQString(start.commandLine) << toQString(start.workingDirectory);
+            // The list handed over beside the line is the one the line splits into.
+            answer << (start.arguments == platform::splitWindowsCommandLine(start.commandLine)
+                           ? "the line's arguments"
+                           : "other arguments");
+        }
         answer << QString::number(fake.debugTexts.size());
         return answer;
     });
@@ -78,7 +84,7 @@ TEST_P(StartTest, ThroughTheSeamStartsTheCommandLineInTheSystemDirectory)
                                        " Run /InstanceId=JuxCloudSvr juxcloudsvrimp.dll /run_app "
                                        "/app_id=photo2pdf /src=photo_menu /app_params=" +
                                        kTypicalPayload,
-                                   "/system dir", "0"}));
+                                   "/system dir", "the line's arguments", "0"}));
 }
 
 TEST_P(StartTest, ThroughTheRealStartDeliversEachValueAsOneArgument)

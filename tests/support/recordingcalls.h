@@ -19,6 +19,7 @@ public:
     struct Start
     {
         std::u16string commandLine;
+        std::vector<std::u16string> arguments;
         std::u16string workingDirectory;
     };
     struct Privilege
@@ -28,9 +29,10 @@ public:
     };
 
     bool startProcess(const std::u16string &commandLine,
+                      const std::vector<std::u16string> &arguments,
                       const std::u16string &workingDirectory) override
     {
-        starts.push_back({commandLine, workingDirectory});
+        starts.push_back({commandLine, arguments, workingDirectory});
         events.push_back("start");
         return startResult;
     }

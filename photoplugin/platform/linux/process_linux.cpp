@@ -1,28 +1,26 @@
 // Starting a detached process without copying the caller's address space.
 //
-// The caller clones an intermediate child that shares its memory (as vfork does), and the
-// intermediate clones the real child the same way. The real child resets its signal state,
-// closes inherited descriptors, changes directory and execs; a failure before or in exec is
-// stored in memory shared with the caller. The intermediate then exits at once and the caller
-// reaps it, so the real child is re-parented and never becomes the caller's zombie. The cost
-// does not grow with the caller's memory.
+// The caller clones an intermediate child that shares its memory (as vfork does) and runs on a
+// stack inside the caller's own frame, which the caller does not touch until the intermediate
+// is gone. The intermediate starts the real program with the C library's posix_spawn, which
+// clones without copying memory as well and, in the new process before it execs, sets every
+// signal action to its default, unblocks every signal, starts a session, closes the descriptors
+// beyond 0, 1 and 2 and changes directory; a failure of any of these steps or of the exec comes
+// back from posix_spawn. The intermediate then exits at once and the caller reaps it, so the
+// program is re-parented and never becomes the caller's zombie. The cost does not grow with the
+// caller's memory.
 #include "platform/linux/process_linux.h"
 #include "platform/process.h"
 
-#include "formats/cmdline.h"
 #include "formats/utf.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/mman.h>
-#include <sys/syscall.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -33,56 +31,28 @@ namespace platform::native {
 
 namespace {
 
-constexpr std::size_t kStackSize = 64 * 1024;
+// Enough for posix_spawn and the clone it makes; the sanitizers' interceptors need more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kIntermediateStack = 64 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr std::size_t kIntermediateStack = 64 * 1024;
+#else
+constexpr std::size_t kIntermediateStack = 16 * 1024;
+#endif
+#else
+constexpr std::size_t kIntermediateStack = 16 * 1024;
+#endif
 
-// The two children's stacks, kept from one call to the next: unmapping memory that the
-// children touched on other processors makes the kernel interrupt those processors, which costs
-// as much as a good part of the start itself. A call made while another one is running maps
-// stacks of its own.
-alignas(64) unsigned char g_keptStacks[2 * kStackSize];
-std::atomic_flag g_keptStacksBusy = ATOMIC_FLAG_INIT;
-
-class ChildStacks
-{
-public:
-    ChildStacks()
-    {
-        if (!g_keptStacksBusy.test_and_set(std::memory_order_acquire)) {
-            m_base = g_keptStacks;
-            return;
-        }
-        void *mapped = mmap(nullptr, 2 * kStackSize, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-        if (mapped != MAP_FAILED)
-            m_base = static_cast<unsigned char *>(mapped);
-    }
-    ~ChildStacks()
-    {
-        if (m_base == g_keptStacks)
-            g_keptStacksBusy.clear(std::memory_order_release);
-        else if (m_base)
-            munmap(m_base, 2 * kStackSize);
-    }
-    ChildStacks(const ChildStacks &) = delete;
-    ChildStacks &operator=(const ChildStacks &) = delete;
-
-    bool isValid() const { return m_base != nullptr; }
-    // The tops of the two stacks (they grow down).
-    unsigned char *childTop() const { return m_base + kStackSize; }
-    unsigned char *intermediateTop() const { return m_base + 2 * kStackSize; }
-
-private:
-    unsigned char *m_base = nullptr;
-};
-
+// What the intermediate needs, all of it prepared by the caller: the intermediate allocates
+// nothing.
 struct SpawnContext
 {
     const char *program = nullptr;
     char *const *argv = nullptr;
-    char *const *envp = nullptr;
-    const char *workingDirectory = nullptr;
-    unsigned char *childStack = nullptr; // top of the real child's stack
-    std::atomic<int> error{0};
+    const posix_spawn_file_actions_t *actions = nullptr;
+    const posix_spawnattr_t *attributes = nullptr;
+    int error = 0; // read by the caller only after the intermediate is gone
 };
 
 #if defined(__clang__) || defined(__GNUC__)
@@ -91,67 +61,14 @@ struct SpawnContext
 #define PHOTOPLUGIN_NO_SANITIZE
 #endif
 
-PHOTOPLUGIN_NO_SANITIZE void closeInheritedDescriptors()
-{
-#ifdef SYS_close_range
-    if (syscall(SYS_close_range, 3u, ~0u, 0u) == 0)
-        return;
-#endif
-    // Older kernels: walk the descriptor directory with a stack buffer (no allocation here).
-    const int directory = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0)
-        return;
-    alignas(8) char buffer[4096];
-    for (;;) {
-        const long read = syscall(SYS_getdents64, directory, buffer, sizeof buffer);
-        if (read <= 0)
-            break;
-        for (long offset = 0; offset < read;) {
-            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer + offset);
-            int fd = 0;
-            bool number = entry->d_name[0] != '\0';
-            for (const char *c = entry->d_name; *c; ++c) {
-                if (*c < '0' || *c > '9') {
-                    number = false;
-                    break;
-                }
-                fd = fd * 10 + (*c - '0');
-            }
-            if (number && fd > 2 && fd != directory)
-                close(fd);
-            offset += entry->d_reclen;
-        }
-    }
-    close(directory);
-}
-
-PHOTOPLUGIN_NO_SANITIZE int runChild(void *argument)
-{
-    auto *context = static_cast<SpawnContext *>(argument);
-    struct sigaction defaults = {};
-    defaults.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        sigaction(signal, &defaults, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    setsid();
-    closeInheritedDescriptors();
-    if (context->workingDirectory && chdir(context->workingDirectory) != 0) {
-        context->error.store(errno ? errno : EINVAL);
-        _exit(127);
-    }
-    execve(context->program, context->argv, context->envp);
-    context->error.store(errno ? errno : ENOEXEC);
-    _exit(127);
-}
-
 PHOTOPLUGIN_NO_SANITIZE int runIntermediate(void *argument)
 {
     auto *context = static_cast<SpawnContext *>(argument);
-    // CLONE_VFORK: this returns once the child has exec'd or exited.
-    if (clone(runChild, context->childStack, CLONE_VM | CLONE_VFORK | SIGCHLD, context) < 0)
-        context->error.store(errno ? errno : EAGAIN);
+    pid_t child = 0;
+    // posix_spawn returns once the program runs or has failed to (its child shares this
+    // memory and reports the error of the failed step).
+    context->error = posix_spawn(&child, context->program, context->actions, context->attributes,
+                                 context->argv, environ);
     return 0;
 }
 
@@ -165,19 +82,62 @@ std::string absoluteProgram(const std::string &program)
     return std::string(directory) + '/' + program;
 }
 
+// The new process's attributes: default signal actions, no blocked signal, a session of its
+// own; and its file actions: descriptors from 3 closed, the working directory changed.
+class SpawnSetup
+{
+public:
+    explicit SpawnSetup(const std::string &workingDirectory)
+    {
+        m_valid = posix_spawnattr_init(&m_attributes) == 0;
+        if (!m_valid)
+            return;
+        m_actionsValid = posix_spawn_file_actions_init(&m_actions) == 0;
+        sigset_t all;
+        sigset_t none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        m_valid =
+            m_actionsValid && posix_spawnattr_setsigdefault(&m_attributes, &all) == 0 &&
+            posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
+            posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                        POSIX_SPAWN_SETSID) == 0 &&
+            posix_spawn_file_actions_addclosefrom_np(&m_actions, 3) == 0 &&
+            (workingDirectory.empty() ||
+             posix_spawn_file_actions_addchdir_np(&m_actions, workingDirectory.c_str()) == 0);
+    }
+    ~SpawnSetup()
+    {
+        if (m_actionsValid)
+            posix_spawn_file_actions_destroy(&m_actions);
+        posix_spawnattr_destroy(&m_attributes);
+    }
+    SpawnSetup(const SpawnSetup &) = delete;
+    SpawnSetup &operator=(const SpawnSetup &) = delete;
+
+    bool isValid() const { return m_valid; }
+    const posix_spawnattr_t *attributes() const { return &m_attributes; }
+    const posix_spawn_file_actions_t *actions() const { return &m_actions; }
+
+private:
+    posix_spawnattr_t m_attributes;
+    posix_spawn_file_actions_t m_actions;
+    bool m_valid = false;
+    bool m_actionsValid = false;
+};
+
 } // namespace
 
-bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
+bool startProcess(const std::u16string &commandLine, const std::vector<std::u16string> &arguments,
+                  const std::u16string &workingDirectory)
 {
     if (commandLine.size() >= kMaxCommandLine)
         return false;
-    // The splitter, like the Windows one, would end the line at a NUL.
-    if (commandLine.find(u'\0') != std::u16string::npos)
-        return false;
-    std::vector<std::string> arguments;
-    for (const std::u16string &argument : splitWindowsCommandLine(commandLine))
-        arguments.push_back(utf16ToUtf8(argument));
-    return startProcessFromArguments(std::move(arguments), utf16ToUtf8(workingDirectory));
+    std::vector<std::string> utf8;
+    utf8.reserve(arguments.size());
+    for (const std::u16string &argument : arguments)
+        utf8.push_back(utf16ToUtf8(argument));
+    return startProcessFromArguments(std::move(utf8), utf16ToUtf8(workingDirectory));
 }
 
 bool startProcessFromArguments(std::vector<std::string> arguments,
@@ -191,31 +151,32 @@ bool startProcessFromArguments(std::vector<std::string> arguments,
             return false;
     }
 
-    // Everything the children use is prepared here: they must not allocate.
     std::vector<char *> argv;
     argv.reserve(arguments.size() + 1);
     for (std::string &argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     const std::string program = absoluteProgram(arguments.front());
-    const ChildStacks stacks;
-    if (!stacks.isValid())
+    const SpawnSetup setup(workingDirectory);
+    if (!setup.isValid())
         return false;
 
     SpawnContext context;
     context.program = program.c_str();
     context.argv = argv.data();
-    context.envp = environ;
-    context.workingDirectory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
-    context.childStack = stacks.childTop();
+    context.actions = setup.actions();
+    context.attributes = setup.attributes();
 
+    // The intermediate's stack: this frame's memory, which nothing touches while the
+    // intermediate runs (the caller waits in clone, CLONE_VFORK, with every signal blocked).
+    alignas(64) unsigned char stack[kIntermediateStack];
     // No signal handler may run in a child that shares our memory.
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t intermediate = clone(runIntermediate, stacks.intermediateTop(),
-                                     CLONE_VM | CLONE_VFORK | SIGCHLD, &context);
+    const pid_t intermediate =
+        clone(runIntermediate, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &context);
     const int cloneError = errno;
     if (intermediate > 0) {
         while (waitpid(intermediate, nullptr, __WALL) < 0 && errno == EINTR) {
@@ -227,7 +188,11 @@ bool startProcessFromArguments(std::vector<std::string> arguments,
         errno = cloneError;
         return false;
     }
-    return context.error.load() == 0;
+    if (context.error != 0) {
+        errno = context.error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform::native
