@@ -1,26 +1,33 @@
 // Starting a detached process without copying the caller's address space.
 //
-// The caller clones an intermediate child that shares its memory (as vfork does) and runs on a
-// stack inside the caller's own frame, which the caller does not touch until the intermediate
-// is gone. The intermediate starts the real program with the C library's posix_spawn, which
-// clones without copying memory as well and, in the new process before it execs, sets every
-// signal action to its default, unblocks every signal, starts a session, closes the descriptors
-// beyond 0, 1 and 2 and changes directory; a failure of any of these steps or of the exec comes
-// back from posix_spawn. The intermediate then exits at once and the caller reaps it, so the
-// program is re-parented and never becomes the caller's zombie. The cost does not grow with the
-// caller's memory.
+// The caller clones an intermediate child that shares its memory (as vfork does), and the
+// intermediate clones the real child the same way. The real child resets its signal state,
+// closes inherited descriptors, changes directory and execs; a failure before or in exec is
+// stored in memory shared with the caller. The intermediate then exits at once and the caller
+// reaps it, so the real child is re-parented and never becomes the caller's zombie. The cost
+// does not grow with the caller's memory.
+//
+// The two children run on stacks inside the caller's own frame: the caller waits in clone
+// (CLONE_VFORK) with every signal blocked, so nothing else touches that memory while they run,
+// and nothing is mapped or unmapped for them. (The C library's posix_spawn, which could do the
+// real child's steps, maps a stack of its own for each call and unmaps it afterwards; unmapping
+// memory that a child touched on another processor makes the kernel interrupt that processor,
+// which made each start measurably slower.)
 #include "platform/linux/process_linux.h"
 #include "platform/process.h"
 
 #include "formats/utf.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -31,28 +38,22 @@ namespace platform::native {
 
 namespace {
 
-// Enough for posix_spawn and the clone it makes; the sanitizers' interceptors need more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kIntermediateStack = 64 * 1024;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-constexpr std::size_t kIntermediateStack = 64 * 1024;
+// Each child's stack: ample for the few calls they make; the sanitizers' interceptors of those
+// calls need more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kStackSize = 64 * 1024;
 #else
-constexpr std::size_t kIntermediateStack = 16 * 1024;
-#endif
-#else
-constexpr std::size_t kIntermediateStack = 16 * 1024;
+constexpr std::size_t kStackSize = 16 * 1024;
 #endif
 
-// What the intermediate needs, all of it prepared by the caller: the intermediate allocates
-// nothing.
 struct SpawnContext
 {
     const char *program = nullptr;
     char *const *argv = nullptr;
-    const posix_spawn_file_actions_t *actions = nullptr;
-    const posix_spawnattr_t *attributes = nullptr;
-    int error = 0; // read by the caller only after the intermediate is gone
+    char *const *envp = nullptr;
+    const char *workingDirectory = nullptr;
+    unsigned char *childStack = nullptr; // top of the real child's stack
+    std::atomic<int> error{0};
 };
 
 #if defined(__clang__) || defined(__GNUC__)
@@ -61,14 +62,70 @@ struct SpawnContext
 #define PHOTOPLUGIN_NO_SANITIZE
 #endif
 
+PHOTOPLUGIN_NO_SANITIZE void closeInheritedDescriptors()
+{
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, 3u, ~0u, 0u) == 0)
+        return;
+#endif
+    // Older kernels: walk the descriptor directory with a stack buffer (no allocation here).
+    const int directory = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return;
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long read = syscall(SYS_getdents64, directory, buffer, sizeof buffer);
+        if (read <= 0)
+            break;
+        for (long offset = 0; offset < read;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer + offset);
+            int fd = 0;
+            bool number = entry->d_name[0] != '\0';
+            for (const char *c = entry->d_name; *c; ++c) {
+                if (*c < '0' || *c > '9') {
+                    number = false;
+                    break;
+                }
+                fd = fd * 10 + (*c - '0');
+            }
+            if (number && fd > 2 && fd != directory)
+                close(fd);
+            offset += entry->d_reclen;
+        }
+    }
+    close(directory);
+}
+
+PHOTOPLUGIN_NO_SANITIZE int runChild(void *argument)
+{
+    auto *context = static_cast<SpawnContext *>(argument);
+    struct sigaction defaults = {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        // These two keep their default action whatever is asked.
+        if (signal != SIGKILL && signal != SIGSTOP)
+            sigaction(signal, &defaults, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    setsid();
+    closeInheritedDescriptors();
+    if (context->workingDirectory && chdir(context->workingDirectory) != 0) {
+        context->error.store(errno ? errno : EINVAL);
+        _exit(127);
+    }
+    execve(context->program, context->argv, context->envp);
+    context->error.store(errno ? errno : ENOEXEC);
+    _exit(127);
+}
+
 PHOTOPLUGIN_NO_SANITIZE int runIntermediate(void *argument)
 {
     auto *context = static_cast<SpawnContext *>(argument);
-    pid_t child = 0;
-    // posix_spawn returns once the program runs or has failed to (its child shares this
-    // memory and reports the error of the failed step).
-    context->error = posix_spawn(&child, context->program, context->actions, context->attributes,
-                                 context->argv, environ);
+    // CLONE_VFORK: this returns once the child has exec'd or exited.
+    if (clone(runChild, context->childStack, CLONE_VM | CLONE_VFORK | SIGCHLD, context) < 0)
+        context->error.store(errno ? errno : EAGAIN);
     return 0;
 }
 
@@ -81,50 +138,6 @@ std::string absoluteProgram(const std::string &program)
         return program;
     return std::string(directory) + '/' + program;
 }
-
-// The new process's attributes: default signal actions, no blocked signal, a session of its
-// own; and its file actions: descriptors from 3 closed, the working directory changed.
-class SpawnSetup
-{
-public:
-    explicit SpawnSetup(const std::string &workingDirectory)
-    {
-        m_valid = posix_spawnattr_init(&m_attributes) == 0;
-        if (!m_valid)
-            return;
-        m_actionsValid = posix_spawn_file_actions_init(&m_actions) == 0;
-        sigset_t all;
-        sigset_t none;
-        sigfillset(&all);
-        sigemptyset(&none);
-        m_valid =
-            m_actionsValid && posix_spawnattr_setsigdefault(&m_attributes, &all) == 0 &&
-            posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
-            posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                        POSIX_SPAWN_SETSID) == 0 &&
-            posix_spawn_file_actions_addclosefrom_np(&m_actions, 3) == 0 &&
-            (workingDirectory.empty() ||
-             posix_spawn_file_actions_addchdir_np(&m_actions, workingDirectory.c_str()) == 0);
-    }
-    ~SpawnSetup()
-    {
-        if (m_actionsValid)
-            posix_spawn_file_actions_destroy(&m_actions);
-        posix_spawnattr_destroy(&m_attributes);
-    }
-    SpawnSetup(const SpawnSetup &) = delete;
-    SpawnSetup &operator=(const SpawnSetup &) = delete;
-
-    bool isValid() const { return m_valid; }
-    const posix_spawnattr_t *attributes() const { return &m_attributes; }
-    const posix_spawn_file_actions_t *actions() const { return &m_actions; }
-
-private:
-    posix_spawnattr_t m_attributes;
-    posix_spawn_file_actions_t m_actions;
-    bool m_valid = false;
-    bool m_actionsValid = false;
-};
 
 } // namespace
 
@@ -151,32 +164,30 @@ bool startProcessFromArguments(std::vector<std::string> arguments,
             return false;
     }
 
+    // Everything the children use is prepared here: they must not allocate.
     std::vector<char *> argv;
     argv.reserve(arguments.size() + 1);
     for (std::string &argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     const std::string program = absoluteProgram(arguments.front());
-    const SpawnSetup setup(workingDirectory);
-    if (!setup.isValid())
-        return false;
+    // The intermediate's stack above the real child's; both grow down.
+    alignas(64) unsigned char stacks[2 * kStackSize];
 
     SpawnContext context;
     context.program = program.c_str();
     context.argv = argv.data();
-    context.actions = setup.actions();
-    context.attributes = setup.attributes();
+    context.envp = environ;
+    context.workingDirectory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+    context.childStack = stacks + kStackSize;
 
-    // The intermediate's stack: this frame's memory, which nothing touches while the
-    // intermediate runs (the caller waits in clone, CLONE_VFORK, with every signal blocked).
-    alignas(64) unsigned char stack[kIntermediateStack];
     // No signal handler may run in a child that shares our memory.
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t intermediate =
-        clone(runIntermediate, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &context);
+        clone(runIntermediate, stacks + sizeof stacks, CLONE_VM | CLONE_VFORK | SIGCHLD, &context);
     const int cloneError = errno;
     if (intermediate > 0) {
         while (waitpid(intermediate, nullptr, __WALL) < 0 && errno == EINTR) {
@@ -188,11 +199,7 @@ bool startProcessFromArguments(std::vector<std::string> arguments,
         errno = cloneError;
         return false;
     }
-    if (context.error != 0) {
-        errno = context.error;
-        return false;
-    }
-    return true;
+    return context.error.load() == 0;
 }
 
 } // namespace platform::native
