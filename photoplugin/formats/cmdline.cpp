@@ -121,7 +121,8 @@ std::vector<std::u16string> splitWindowsCommandLine(std::u16string_view text)
         while (backslashes < end - i && data[end - 1 - backslashes] == u'\\')
             ++backslashes;
         current.append(data + i, end - i - backslashes);
-        current.append(backslashes / 2, u'\\');
+        if (backslashes > 1)
+            current.append(backslashes / 2, u'\\');
         i = end;
         // A run of quotes: an escaped first quote is literal and does not count towards the
         // run; every third quote of the run, counting an open quoted part as one, is literal.
@@ -135,7 +136,8 @@ std::vector<std::u16string> splitWindowsCommandLine(std::u16string_view text)
             ++i;
         }
         const std::size_t total = (inQuotes ? 1 : 0) + run;
-        current.append(total / 3, u'"');
+        if (total >= 3)
+            current.append(total / 3, u'"');
         inQuotes = total % 3 == 1;
     }
     arguments.push_back(std::move(current));
