@@ -2,7 +2,8 @@
 // and launcherCommandLine) for command lines of about 1 k, 8 k and 32 k characters: a mode, a
 // run of quoted file paths and a few options, as a multiple selection in the suite gives them.
 // Prints Google Benchmark's figures, then the cost per character of the command line at each
-// length and its growth from the shortest, which stays near 1 when the cost grows linearly.
+// length and its growth from the shortest, which stays near 1 when the cost grows linearly, with
+// a plain copy of the line as the floor of one pass over it.
 #include "entry/commandline.h"
 #include "entry/entrypoint.h"
 #include "entry/handoff.h"
@@ -19,7 +20,7 @@
 namespace {
 
 const int Lengths[] = {1024, 8192, 32768};
-const char *const Stages[] = {"parse", "build", "both"};
+const char *const Stages[] = {"copy", "parse", "build", "both"};
 const QString Program = QStringLiteral("/opt/Torvanel Office/vrnlaunch.exe");
 
 // A command line of exactly length characters: "/photo2pdf", quoted picture paths (the last
@@ -44,6 +45,16 @@ std::u16string commandLineOf(int length)
     line += options;
     line.resize(size, ' ');
     return std::u16string(line.begin(), line.end());
+}
+
+// The floor: one pass over the line that copies it.
+void copy(benchmark::State &state)
+{
+    const std::u16string line = commandLineOf(int(state.range(0)));
+    for (auto _ : state) {
+        std::u16string copied(line);
+        benchmark::DoNotOptimize(copied.data());
+    }
 }
 
 void parse(benchmark::State &state)
@@ -88,6 +99,7 @@ void lengths(benchmark::internal::Benchmark *benchmark)
     benchmark->Unit(benchmark::kMicrosecond);
 }
 
+BENCHMARK(copy)->Apply(lengths);
 BENCHMARK(parse)->Apply(lengths);
 BENCHMARK(build)->Apply(lengths);
 BENCHMARK(both)->Apply(lengths);
@@ -116,6 +128,8 @@ public:
                             perCharacter, perCharacter / first);
             }
         }
+        std::printf("Target: both (parse and build) within 2 ns per character; copy is the floor "
+                    "of one pass over the line.\n");
     }
 };
 

@@ -1,15 +1,19 @@
 // Hand-off from a long-lived host with 64 MiB, 256 MiB and 1 GiB of touched memory: how long a
 // call of EntryPoint and of the runner's run takes until the launcher has started (the call has
-// returned), against a bare posix_spawn of the same launcher from the same host (the limit: it
-// leaves a zombie, so the module cannot start that way), posix_spawn with a session of the
-// launcher's own (as the module starts it), two chained posix_spawns (the launcher started by a
-// process that then exits, the floor of a re-parented start) and QProcess::startDetached (which
-// forks, so its cost grows with the host's memory).
+// returned), against a bare posix_spawn of the same launcher with the same arguments from the
+// same host (the limit: it leaves a zombie, so the module cannot start that way), posix_spawn
+// with a session of the launcher's own (as the module starts it), two chained posix_spawns (the
+// launcher started by a process that then exits, the floor of a re-parented start) and
+// QProcess::startDetached (which forks, so its cost grows with the host's memory). The request
+// is the typical one with one file, and once more with 1000 files, each against its own
+// posix_spawn.
 //
 // The host creates its application object, then loads the module with dlopen, so the module
 // publishes its runner on it. The installation is a temporary one whose launcher exits at once.
 // The host is a child subreaper: the launchers the module starts are re-parented to it, and it
-// reaps each launched process after its call, outside the timed part.
+// reaps each launched process after its call, outside the timed part. The kinds take turns call
+// by call, and each row shows the minimum beside the median: on a loaded machine the minimum is
+// what a call costs when nothing else gets in its way.
 //
 //   handoff_bench [CALLS]    CALLS of each kind per memory size (default 200)
 #include "benchsuite.h"
@@ -32,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,17 +46,53 @@ namespace {
 
 using EntryPointFunction = int (*)(void *, void *, const char16_t *, int);
 
-// The typical request: the photo-to-PDF application with one file from the context menu.
-const char16_t kCommandLine[] = u"/photo2pdf \"C:\\My Pictures\\a.jpg\" -src=menu";
+// A request for the photo-to-PDF application from the context menu with these files: its
+// command line and the launcher arguments the module builds for it, the program first.
+struct Request
+{
+    std::u16string commandLine;
+    std::vector<std::string> launcherArguments;
+};
 
-// The seven launcher arguments the module builds for that request.
-const char *const kLauncherArguments[] = {"Run",
-                                          "/InstanceId=JuxCloudSvr",
-                                          "juxcloudsvrimp.dll",
-                                          "/run_app",
-                                          "/app_id=photo2pdf",
-                                          "/src=photo_menu",
-                                          "/app_params=Ii9maWxlPUM6XE15IFBpY3R1cmVzXGEuanBnIg=="};
+Request requestFor(const std::string &launcher, const QStringList &files)
+{
+    QString line = QStringLiteral("/photo2pdf");
+    for (const QString &file : files)
+        line += QLatin1String(" \"") + file + QLatin1Char('"');
+    line += QLatin1String(" -src=menu");
+    const QByteArray payload =
+        (QLatin1String("\"/file=") + files.join(QLatin1Char('|')) + QLatin1Char('"'))
+            .toUtf8()
+            .toBase64();
+    return {line.toStdU16String(),
+            {launcher, "Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll", "/run_app",
+             "/app_id=photo2pdf", "/src=photo_menu", "/app_params=" + payload.toStdString()}};
+}
+
+// The typical request, with one file.
+QStringList oneFile()
+{
+    return {QStringLiteral("C:\\My Pictures\\a.jpg")};
+}
+
+// A multiple selection of 1000 pictures, as long as the launcher's line allows.
+QStringList thousandFiles()
+{
+    QStringList files;
+    for (int i = 0; i < 1000; ++i)
+        files.append(QStringLiteral("C:\\Pics\\%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+    return files;
+}
+
+// The argument vector of posix_spawn for arguments.
+std::vector<char *> argumentVector(std::vector<std::string> &arguments)
+{
+    std::vector<char *> vector;
+    for (std::string &argument : arguments)
+        vector.push_back(argument.data());
+    vector.push_back(nullptr);
+    return vector;
+}
 
 constexpr std::size_t kPage = 4096;
 
@@ -110,6 +151,7 @@ bool reapOne()
 struct Method
 {
     const char *name;
+    std::size_t floor; // the row of posix_spawn with the same arguments
     std::function<bool()> start;
 };
 
@@ -152,25 +194,27 @@ int main(int argc, char **argv)
         {QStringLiteral("file"), QStringLiteral("C:\\My Pictures\\a.jpg")}};
 
     const std::string launcher = QFile::encodeName(suite.launcher()).toStdString();
-    std::vector<char *> spawnArguments = {const_cast<char *>(launcher.c_str())};
+    Request one = requestFor(launcher, oneFile());
+    Request thousand = requestFor(launcher, thousandFiles());
+    std::vector<char *> spawnArguments = argumentVector(one.launcherArguments);
+    std::vector<char *> thousandArguments = argumentVector(thousand.launcherArguments);
     QStringList detachedArguments;
-    for (const char *argument : kLauncherArguments) {
-        spawnArguments.push_back(const_cast<char *>(argument));
-        detachedArguments.append(QString::fromLatin1(argument));
-    }
-    spawnArguments.push_back(nullptr);
+    for (std::size_t i = 1; i < one.launcherArguments.size(); ++i)
+        detachedArguments.append(QString::fromStdString(one.launcherArguments[i]));
 
     posix_spawnattr_t ownSession;
     posix_spawnattr_init(&ownSession);
     posix_spawnattr_setflags(&ownSession, POSIX_SPAWN_SETSID);
 
+    // Each kind with the row it is compared with: posix_spawn with the same arguments.
     std::vector<Method> methods;
-    methods.push_back({"posix_spawn", [&] {
-                           pid_t child = 0;
-                           return posix_spawn(&child, launcher.c_str(), nullptr, nullptr,
-                                              spawnArguments.data(), environ) == 0;
-                       }});
-    methods.push_back({"posix_spawn, own session", [&] {
+    const auto spawn = [&](std::vector<char *> &arguments) {
+        pid_t child = 0;
+        return posix_spawn(&child, launcher.c_str(), nullptr, nullptr, arguments.data(), environ) ==
+               0;
+    };
+    methods.push_back({"posix_spawn", 0, [&] { return spawn(spawnArguments); }});
+    methods.push_back({"posix_spawn, own session", 0, [&] {
                            pid_t child = 0;
                            return posix_spawn(&child, launcher.c_str(), nullptr, &ownSession,
                                               spawnArguments.data(), environ) == 0;
@@ -179,7 +223,7 @@ int main(int argc, char **argv)
     // a re-parented start needs.
     std::vector<char *> chainArguments = spawnArguments;
     chainArguments.insert(chainArguments.begin() + 1, const_cast<char *>("--chain"));
-    methods.push_back({"two chained posix_spawn", [&] {
+    methods.push_back({"two chained posix_spawn", 0, [&] {
                            pid_t child = 0;
                            if (posix_spawn(&child, launcher.c_str(), nullptr, nullptr,
                                            chainArguments.data(), environ) != 0)
@@ -189,16 +233,23 @@ int main(int argc, char **argv)
                            }
                            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
                        }});
-    methods.push_back(
-        {"EntryPoint", [&] { return entryPoint(nullptr, module, kCommandLine, 1) == 1; }});
-    methods.push_back({"run", [&] {
+    methods.push_back({"EntryPoint", 0, [&] {
+                           return entryPoint(nullptr, module, one.commandLine.c_str(), 1) == 1;
+                       }});
+    methods.push_back({"run", 0, [&] {
                            bool started = false;
                            run.invoke(runner, Qt::DirectConnection, Q_RETURN_ARG(bool, started),
                                       Q_ARG(QString, QStringLiteral("picferry")),
                                       Q_ARG(QVariantMap, parameters));
                            return started;
                        }});
-    methods.push_back({"QProcess::startDetached", [&] {
+    const std::size_t thousandSpawn = methods.size();
+    methods.push_back(
+        {"posix_spawn, 1000 files", thousandSpawn, [&] { return spawn(thousandArguments); }});
+    methods.push_back({"EntryPoint, 1000 files", thousandSpawn, [&] {
+                           return entryPoint(nullptr, module, thousand.commandLine.c_str(), 1) == 1;
+                       }});
+    methods.push_back({"QProcess::startDetached", 0, [&] {
                            return QProcess::startDetached(suite.launcher(), detachedArguments);
                        }});
 
@@ -243,34 +294,38 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("Hand-off until the launcher has started: median (90th percentile) of %d calls "
-                "in microseconds,\nand the median against posix_spawn's at the same host "
-                "memory\n\n",
+    std::printf("Hand-off until the launcher has started, %d calls of each kind: median and "
+                "minimum in microseconds,\nthen both against those of posix_spawn with the same "
+                "arguments at the same host memory\n\n",
                 calls);
     std::printf("%-26s", "host memory (resident)");
     for (std::size_t size = 0; size < std::size(sizes); ++size) {
         char cell[64];
         std::snprintf(cell, sizeof cell, "%zu MiB (%ld MiB)", sizes[size], resident[size]);
-        std::printf(" %22s", cell);
+        std::printf(" %26s", cell);
     }
     std::printf(" %12s\n", "1 GiB/64 MiB");
     for (std::size_t i = 0; i < methods.size(); ++i) {
         std::printf("%-26s", methods[i].name);
         for (std::size_t size = 0; size < std::size(sizes); ++size) {
             const bench::Samples &these = samples[size][i];
+            const bench::Samples &floor = samples[size][methods[i].floor];
             char cell[64];
-            std::snprintf(cell, sizeof cell, "%.0f (%.0f) %.2fx", these.median() / 1000,
-                          these.quantile(0.9) / 1000, these.median() / samples[size][0].median());
-            std::printf(" %22s", cell);
+            std::snprintf(cell, sizeof cell, "%.0f %.0f  %.2fx %.2fx", these.median() / 1000,
+                          these.minimum() / 1000, these.median() / floor.median(),
+                          these.minimum() / floor.minimum());
+            std::printf(" %26s", cell);
         }
         std::printf(" %12.2f\n", samples.back()[i].median() / samples.front()[i].median());
     }
-    std::printf("\nEntryPoint in times two chained posix_spawns (the hand-off's floor):");
+    std::printf("\nEntryPoint in times two chained posix_spawns (the hand-off's floor), median "
+                "and minimum:");
     for (std::size_t size = 0; size < std::size(sizes); ++size)
-        std::printf(" %.2f",
-                    samples[size][entryPointIndex].median() / samples[size][chainIndex].median());
-    std::printf("\nTargets: EntryPoint and run flat in host memory and within 4x posix_spawn at "
-                "every size.\n");
+        std::printf(" %.2f %.2f",
+                    samples[size][entryPointIndex].median() / samples[size][chainIndex].median(),
+                    samples[size][entryPointIndex].minimum() / samples[size][chainIndex].minimum());
+    std::printf("\nTargets: EntryPoint and run flat in host memory; EntryPoint within 2.5x "
+                "posix_spawn with one file and within 4x with 1000 files.\n");
     posix_spawnattr_destroy(&ownSession);
     while (reapOne()) {
     }

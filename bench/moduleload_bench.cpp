@@ -171,7 +171,8 @@ void printRatios(const Scenario (&scenarios)[2], const ProcLoops &loops)
                     median(loads[kLazy + kModule]) / median(loads[kLazy + kImportsOnly]),
                     median(loads[kModule]) / median(loads[kEmpty]),
                     median(loads[kLazy + kModule]) / median(loads[kLazy + kEmpty]),
-                    s == 0 ? "; target 1.5 against imports only" : "");
+                    s == 0 ? "; targets 1.6 against imports only, 3.5 against the empty library"
+                           : "");
     }
     if (!scenarios[1].available)
         return;
@@ -181,8 +182,8 @@ void printRatios(const Scenario (&scenarios)[2], const ProcLoops &loops)
                 median(scenarios[1].search) / 1e3, loop / 1e3, median(scenarios[1].search) / loop,
                 median(loops.name) / 1e3, median(scenarios[1].search) / median(loops.name));
     if (scenarios[0].available)
-        std::printf("  load with a session / (load without + loop) %.2f (target 1.1); with the "
-                    "loop of command names %.2f\n",
+        std::printf("  load with a session / (load without + loop) %.2f; with the loop of "
+                    "command names %.2f (target 1.1)\n",
                     median(scenarios[1].loads[kModule]) /
                         (median(scenarios[0].loads[kModule]) + loop),
                     median(scenarios[1].loads[kModule]) /

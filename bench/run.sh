@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ (Release) and runs them all, printing their figures after
-# a line on the machine: command line, hand-off, module load, the locator over large hives,
-# product configuration, and protected values twice, with OpenSSL as it is and with OpenSSL's
-# AES-NI code switched off.
+# a line on the machine: command line, NTP query, hand-off, module load, the locator over large
+# hives, product configuration, and protected values twice, with OpenSSL as it is and with
+# OpenSSL's AES-NI code switched off.
 # Arguments go to the Google Benchmark programs (default: five repetitions, medians only).
 set -euo pipefail
 if [ $# = 0 ]; then
@@ -21,6 +21,9 @@ echo "== machine: $(nproc) processors, $(sed -n 's/^model name[[:space:]]*: //p'
 echo
 echo "== command-line parsing and payload building"
 "$bin/commandline_bench" "$@"
+echo
+echo "== NTP query"
+"$bin/ntpquery_bench"
 echo
 echo "== hand-off"
 "$bin/handoff_bench"

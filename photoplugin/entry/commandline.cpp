@@ -22,6 +22,7 @@ QStringList workingList(const char16_t *commandLine)
         return arguments;
     const std::vector<std::u16string> split =
         platform::calls().splitCommandLine(std::u16string_view(commandLine));
+    arguments.reserve(int(split.size()));
     for (const std::u16string &argument : split) {
         QString text = toQString(argument);
         if (text != QLatin1String("/photo"))
@@ -49,6 +50,7 @@ EntryMode parseCommandLine(const char16_t *commandLine, OptionMap &options, QStr
         }
     }
 
+    files.reserve(files.size() + arguments.size());
     for (const QString &argument : qAsConst(arguments)) {
         if (argument.isEmpty() || !isOptionMarker(argument.at(0))) {
             files.append(argument);

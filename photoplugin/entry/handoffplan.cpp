@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QFileInfo>
 
+#include <string>
+#include <vector>
+
 HandOffPlan planHandOff(const HandOffRequest &request)
 {
     HandOffPlan plan;
@@ -33,6 +36,21 @@ QString decodedPayload(const HandOffPlan &plan)
     return {};
 }
 
+namespace {
+
+// The program and its arguments, the list the command line was joined from.
+std::vector<std::u16string> launcherArgumentList(const HandOffPlan &plan)
+{
+    std::vector<std::u16string> list;
+    list.reserve(std::size_t(plan.arguments.size()) + 1);
+    list.push_back(toU16String(plan.program));
+    for (const QString &argument : plan.arguments)
+        list.push_back(toU16String(argument));
+    return list;
+}
+
+} // namespace
+
 bool startPlannedHandOff(const HandOffPlan &plan)
 {
     platform::Calls &calls = platform::calls();
@@ -43,7 +61,8 @@ bool startPlannedHandOff(const HandOffPlan &plan)
         return false;
     }
     if (plan.commandLine &&
-        calls.startProcess(toU16String(*plan.commandLine), toU16String(plan.workingDirectory)))
+        calls.startProcess(toU16String(*plan.commandLine), launcherArgumentList(plan),
+                           toU16String(plan.workingDirectory)))
         return true;
     calls.writeDebugOutput(u"create process failed");
     // A line too long to start is not cut; the detached start would need the same line, so the

@@ -28,16 +28,42 @@ QString handOffPayload(const HandOffRequest &request)
 
 namespace {
 
-QByteArray payloadBase64(const HandOffRequest &request)
+// Appends bytes in standard Base64 with padding, written straight into the text: no encoded
+// byte array and no second conversion of it to text.
+void appendBase64(QString &out, const QByteArray &bytes)
 {
-    return handOffPayload(request).toUtf8().toBase64();
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const int size = bytes.size();
+    const int start = out.size();
+    out.resize(start + (size + 2) / 3 * 4);
+    QChar *to = out.data() + start;
+    int i = 0;
+    for (; i + 3 <= size; i += 3, to += 4) {
+        const unsigned group = unsigned(in[i]) << 16 | unsigned(in[i + 1]) << 8 | in[i + 2];
+        to[0] = QLatin1Char(kAlphabet[group >> 18]);
+        to[1] = QLatin1Char(kAlphabet[group >> 12 & 63]);
+        to[2] = QLatin1Char(kAlphabet[group >> 6 & 63]);
+        to[3] = QLatin1Char(kAlphabet[group & 63]);
+    }
+    if (i < size) {
+        const bool two = i + 1 < size;
+        const unsigned group = unsigned(in[i]) << 16 | (two ? unsigned(in[i + 1]) << 8 : 0u);
+        to[0] = QLatin1Char(kAlphabet[group >> 18]);
+        to[1] = QLatin1Char(kAlphabet[group >> 12 & 63]);
+        to[2] = two ? QLatin1Char(kAlphabet[group >> 6 & 63]) : QLatin1Char('=');
+        to[3] = QLatin1Char('=');
+    }
 }
 
 } // namespace
 
 QString encodedHandOffPayload(const HandOffRequest &request)
 {
-    return QString::fromLatin1(payloadBase64(request));
+    QString encoded;
+    appendBase64(encoded, handOffPayload(request).toUtf8());
+    return encoded;
 }
 
 QString handOffSourceTag(const QString &src, bool photoHost)
@@ -47,10 +73,8 @@ QString handOffSourceTag(const QString &src, bool photoHost)
 
 QStringList launcherArguments(const HandOffRequest &request, bool photoHost)
 {
-    const QByteArray payload = payloadBase64(request);
     QString parameters = QStringLiteral("/app_params=");
-    parameters.reserve(parameters.size() + payload.size());
-    parameters += QLatin1String(payload);
+    appendBase64(parameters, handOffPayload(request).toUtf8());
     // arg() would scan the inserted text for further markers; plain concatenation does not.
     return {QStringLiteral("Run"),
             QStringLiteral("/InstanceId=JuxCloudSvr"),

@@ -2,6 +2,10 @@
 // the loader, and checked against the real splitter in the Windows test run.
 #include "formats/cmdline.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -11,24 +15,67 @@ bool isBlank(char16_t c)
     return c == u' ' || c == u'\t';
 }
 
-// Appends count backslashes; most characters come after none, so that case costs no call.
-void appendBackslashes(std::u16string &out, std::size_t count)
-{
-    if (count != 0)
-        out.append(count, u'\\');
-}
-
 // Reads the program name; returns the position after it.
 std::size_t readProgramName(std::u16string_view text, std::u16string &out)
 {
     std::size_t i = 0;
     if (!text.empty() && text[0] == u'"') {
-        for (i = 1; i < text.size() && text[i] != u'"'; ++i)
-            out += text[i];
-        return i < text.size() ? i + 1 : i;
+        const std::size_t close = text.find(u'"', 1);
+        const std::size_t end = close == std::u16string_view::npos ? text.size() : close;
+        out.assign(text.data() + 1, end - 1);
+        return close == std::u16string_view::npos ? end : end + 1;
     }
     while (i < text.size() && !isBlank(text[i]))
-        out += text[i++];
+        ++i;
+    out.assign(text.data(), i);
+    return i;
+}
+
+// The position of the first of up to three code units at or after i; size when there is none.
+// With SSE2, eight characters are compared at once; otherwise blocks are compared without a
+// branch and the position inside a block is then found one character at a time.
+std::size_t findAny(const char16_t *data, std::size_t i, std::size_t size, char16_t a, char16_t b,
+                    char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+    const __m128i wantC = _mm_set1_epi16(static_cast<short>(c));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, wantA), _mm_cmpeq_epi16(chunk, wantB)),
+                         _mm_cmpeq_epi16(chunk, wantC));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+    }
+#else
+    constexpr std::size_t kBlock = 16;
+    while (i + kBlock <= size) {
+        bool any = false;
+        for (std::size_t k = 0; k < kBlock; ++k)
+            any |= (data[i + k] == a) | (data[i + k] == b) | (data[i + k] == c);
+        if (any)
+            break;
+        i += kBlock;
+    }
+#endif
+    while (i < size && data[i] != a && data[i] != b && data[i] != c)
+        ++i;
+    return i;
+}
+
+// The first double quote, or (when blanksToo) blank, at or after i.
+std::size_t findSpecial(const char16_t *data, std::size_t i, std::size_t size, bool blanksToo)
+{
+    return blanksToo ? findAny(data, i, size, u'"', u' ', u'\t')
+                     : findAny(data, i, size, u'"', u'"', u'"');
+}
+
+std::size_t skipBlanks(std::u16string_view text, std::size_t i)
+{
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
     return i;
 }
 
@@ -37,8 +84,7 @@ std::size_t readProgramName(std::u16string_view text, std::u16string &out)
 std::vector<std::u16string> splitWindowsCommandLine(std::u16string_view text)
 {
     std::vector<std::u16string> arguments;
-    if (const std::size_t zero = text.find(u'\0'); zero != std::u16string_view::npos)
-        text = text.substr(0, zero);
+    text = text.substr(0, findAny(text.data(), 0, text.size(), u'\0', u'\0', u'\0'));
     if (text.empty())
         return arguments;
 
@@ -46,70 +92,62 @@ std::vector<std::u16string> splitWindowsCommandLine(std::u16string_view text)
     std::size_t i = readProgramName(text, current);
     arguments.push_back(std::move(current));
     current.clear();
-
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
+    i = skipBlanks(text, i);
     if (i == text.size())
         return arguments;
 
+    // Runs of ordinary characters are copied whole: only a double quote, and outside quotes a
+    // blank, ends one. Backslashes matter only right before a double quote, so they are counted
+    // back from it.
+    const char16_t *const data = text.data();
+    const std::size_t size = text.size();
     bool inQuotes = false;
-    std::size_t backslashes = 0;
-    while (i < text.size()) {
-        const char16_t c = text[i];
-        if (isBlank(c) && !inQuotes) {
-            appendBackslashes(current, backslashes);
-            backslashes = 0;
+    while (i < size) {
+        const std::size_t end = findSpecial(data, i, size, !inQuotes);
+        if (end == size) {
+            current.append(data + i, end - i);
+            break;
+        }
+        if (data[end] != u'"') {
+            current.append(data + i, end - i);
             arguments.push_back(std::move(current));
             current.clear();
-            while (i < text.size() && isBlank(text[i]))
-                ++i;
-            if (i == text.size())
+            i = skipBlanks(text, end);
+            if (i == size)
                 return arguments;
             continue;
         }
-        if (c == u'\\') {
+        std::size_t backslashes = 0;
+        while (backslashes < end - i && data[end - 1 - backslashes] == u'\\')
             ++backslashes;
-            ++i;
-            continue;
-        }
-        if (c != u'"') {
-            appendBackslashes(current, backslashes);
-            backslashes = 0;
-            current += c;
-            ++i;
-            continue;
-        }
-        current.append(backslashes / 2, u'\\');
+        current.append(data + i, end - i - backslashes);
+        if (backslashes > 1)
+            current.append(backslashes / 2, u'\\');
+        i = end;
         // A run of quotes: an escaped first quote is literal and does not count towards the
         // run; every third quote of the run, counting an open quoted part as one, is literal.
-        std::size_t run = 0;
         if (backslashes % 2 == 1) {
             current += u'"';
             ++i;
         }
-        backslashes = 0;
-        while (i < text.size() && text[i] == u'"') {
+        std::size_t run = 0;
+        while (i < size && data[i] == u'"') {
             ++run;
             ++i;
         }
         const std::size_t total = (inQuotes ? 1 : 0) + run;
-        current.append(total / 3, u'"');
+        if (total >= 3)
+            current.append(total / 3, u'"');
         inQuotes = total % 3 == 1;
     }
-    appendBackslashes(current, backslashes);
     arguments.push_back(std::move(current));
     return arguments;
 }
 
 bool argumentNeedsQuotes(std::u16string_view argument)
 {
-    if (argument.empty())
-        return true;
-    for (const char16_t c : argument) {
-        if (isBlank(c) || c == u'"')
-            return true;
-    }
-    return false;
+    return argument.empty() ||
+           findSpecial(argument.data(), 0, argument.size(), true) != argument.size();
 }
 
 std::u16string quoteArgument(std::u16string_view argument)

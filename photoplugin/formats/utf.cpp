@@ -79,9 +79,24 @@ SequenceShape sequenceShape(unsigned char lead)
 
 std::string utf16ToUtf8(std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // Most text is ASCII: its leading ASCII part is narrowed in blocks of eight, tested together
+    // without a branch; the rest is encoded one character at a time.
+    std::string out(text.size(), '\0');
+    char *const to = out.data();
+    std::size_t ascii = 0;
+    for (; ascii + 8 <= text.size(); ascii += 8) {
+        unsigned any = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            any |= text[ascii + k];
+        if (any >= 0x80)
+            break;
+        for (std::size_t k = 0; k < 8; ++k)
+            to[ascii + k] = static_cast<char>(text[ascii + k]);
+    }
+    for (; ascii < text.size() && text[ascii] < 0x80; ++ascii)
+        to[ascii] = static_cast<char>(text[ascii]);
+    out.resize(ascii);
+    for (std::size_t i = ascii; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
             appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));

@@ -36,9 +36,11 @@ std::atomic<std::uint32_t> g_generation{0};
 
 Calls::~Calls() = default;
 
-bool Calls::startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
+bool Calls::startProcess(const std::u16string &commandLine,
+                         const std::vector<std::u16string> &arguments,
+                         const std::u16string &workingDirectory)
 {
-    return native::startProcess(commandLine, workingDirectory);
+    return native::startProcess(commandLine, arguments, workingDirectory);
 }
 
 std::vector<std::u16string> Calls::splitCommandLine(std::u16string_view text)

@@ -24,7 +24,9 @@ class Calls
 public:
     virtual ~Calls();
 
+    // commandLine and the arguments it was joined from (native::startProcess, process.h).
     virtual bool startProcess(const std::u16string &commandLine,
+                              const std::vector<std::u16string> &arguments,
                               const std::u16string &workingDirectory);
     // The platform's command-line splitter: native::splitCommandLine (cmdline.h).
     virtual std::vector<std::u16string> splitCommandLine(std::u16string_view text);

@@ -6,7 +6,8 @@
 namespace platform::native {
 
 // Full path of the running process's executable file (not of this module), cut to capacity - 1
-// code units as a buffer of capacity units would cut it; empty when it cannot be obtained.
+// code units as a buffer of capacity units would cut it; empty when it cannot be obtained. Linux
+// reads it once, as Windows names the file the process was started from.
 std::u16string executablePath(std::size_t capacity);
 
 // Full path of the running process's executable file when it fits a buffer of capacity code
@@ -26,7 +27,7 @@ std::u16string systemDirectory(std::size_t capacity);
 // built with its code) loads beside itself, without a trailing separator; empty when it cannot
 // be found. Windows: the binary's own folder. Linux: the directory "photoplugin" in the library
 // directory of the binary's tree, the system directory that PHOTOPLUGIN_SYSTEM_DIR does not
-// change.
+// change. Resolved once: the binary stays where it was loaded from.
 std::u16string ownLibraryDirectory();
 
 } // namespace platform::native

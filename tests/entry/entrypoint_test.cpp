@@ -116,6 +116,8 @@ TEST_F(EntryPointTest, HandsOffTheTypicalRequest)
               (QStringList{launcher(), "Run", "/InstanceId=JuxCloudSvr", "juxcloudsvrimp.dll",
                            "/run_app", "/app_id=photo2pdf", "/src=photo_menu",
                            "/app_params=Ii9maWxlPUM6XE15IFBpY3R1cmVzXGEuanBnIg=="}));
+    EXPECT_EQ(m_fake.starts[0].arguments,
+              platform::splitWindowsCommandLine(m_fake.starts[0].commandLine));
     EXPECT_TRUE(m_fake.debugTexts.empty());
 }
 

@@ -83,6 +83,20 @@ TEST_P(PayloadTest, IsBuiltAndEncoded)
 INSTANTIATE_TEST_SUITE_P(Payloads, PayloadTest, testing::ValuesIn(kPayloadCases),
                          testsupport::CaseName());
 
+// Every length of the last group (none, one or two bytes left) and characters of two, three and
+// four UTF-8 bytes encode as Qt's standard Base64 of the payload's UTF-8.
+TEST(HandOff, EncodedPayloadIsTheBase64OfItsUtf8)
+{
+    QString file;
+    for (const QString piece : {"a", "\u00e9", "\u65e5", "\U0001F600", "b", "c", "\\", "d"}) {
+        file += piece;
+        const HandOffRequest request{{}, {}, file, "open", "T1"};
+        EXPECT_EQ(encodedHandOffPayload(request),
+                  QString::fromLatin1(handOffPayload(request).toUtf8().toBase64()))
+            << file.toStdString();
+    }
+}
+
 // The payload read back as the applications read it: as one whole command line (no program
 // name in front), split by the Windows rules, ours and the system's (CommandLineToArgvW in the
 // Windows build). Its first argument is taken verbatim up to the next double quote, so "/file="

@@ -4,6 +4,7 @@
 
 #include "entry/handoffplan.h"
 #include "entry/suitepaths.h"
+#include "formats/cmdline.h"
 #include "platform/process.h"
 #include "support/launcherrecord.h"
 #include "support/qtprinting.h"
@@ -84,6 +85,8 @@ TEST_P(StartTest, ThroughTheSeamStartsTheCommandLineInTheSystemDirectory)
                   "/app_id=photo2pdf /src=photo_menu /app_params=" +
                   kTypicalPayload);
     EXPECT_EQ(fake.starts[0].workingDirectory, u"/system dir");
+    // The list handed over beside the line is the one the line splits into.
+    EXPECT_EQ(fake.starts[0].arguments, platform::splitWindowsCommandLine(fake.starts[0].commandLine));
     EXPECT_TRUE(fake.detachedStarts.empty());
     EXPECT_TRUE(fake.debugTexts.empty());
 }

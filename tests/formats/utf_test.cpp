@@ -39,6 +39,24 @@ TEST(UtfTest, EncodesTheEdgesOfEachLength)
     }
 }
 
+// ASCII before, around and after other characters at every place of a block of eight: the
+// ASCII part is narrowed in blocks, the rest one character at a time.
+TEST(UtfTest, AsciiAtEveryPlaceAroundOtherCharacters)
+{
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::u16string ascii(length, u'k');
+        EXPECT_EQ(platform::utf16ToUtf8(ascii), std::string(length, 'k'));
+        for (std::size_t at = 0; at <= length; ++at) {
+            const std::u16string text = ascii.substr(0, at) + u"\u00e9" + ascii.substr(at);
+            const std::string expected =
+                std::string(at, 'k') + "\xC3\xA9" + std::string(length - at, 'k');
+            EXPECT_EQ(platform::utf16ToUtf8(text), expected) << length << " " << at;
+        }
+    }
+    EXPECT_EQ(platform::utf16ToUtf8(u"abcdefg\u007f"), "abcdefg\x7F");
+    EXPECT_EQ(platform::utf16ToUtf8(u"abcdefg\u0080"), "abcdefg\xC2\x80");
+}
+
 TEST(UtfTest, ReplacesWhatIsNotText)
 {
     EXPECT_EQ(platform::utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,7 +29,7 @@ TEST_F(ProcessLinuxTest, RelativeProgramNameIsTheCallersInAnotherDirectory)
     ASSERT_TRUE(relative.is_relative());
     ASSERT_FALSE(std::filesystem::exists(m_directory / relative));
     const std::u16string line = *platform::joinCommandLine({relative.u16string(), u"x"});
-    ASSERT_TRUE(platform::native::startProcess(line, m_directory.u16string()));
+    ASSERT_TRUE(startLine(line, m_directory.u16string()));
     const std::vector<std::string> record = waitForRecord();
     EXPECT_EQ(processtest::valuesOf(record, "arg"),
               (std::vector<std::string>{relative.string(), "x"}));
@@ -40,7 +41,7 @@ TEST_F(ProcessLinuxTest, PassesNoDescriptorBeyondTheStandardOnes)
 {
     const int inheritable = open("/dev/null", O_RDONLY); // without O_CLOEXEC on purpose
     ASSERT_GE(inheritable, 0);
-    ASSERT_TRUE(platform::native::startProcess(probeLine({}), u""));
+    ASSERT_TRUE(startLine(probeLine({}), u""));
     const std::vector<std::string> record = waitForRecord();
     close(inheritable);
     ASSERT_FALSE(record.empty());
@@ -48,12 +49,42 @@ TEST_F(ProcessLinuxTest, PassesNoDescriptorBeyondTheStandardOnes)
         EXPECT_LE(std::atoi(fd.c_str()), 2) << "inherited descriptor " << fd;
 }
 
+// The caller's ignored and blocked signals are its own: the program starts with every signal's
+// default action and none blocked, leads a session of its own and is not the caller's child.
+TEST_F(ProcessLinuxTest, StartsWithDefaultSignalsInASessionOfItsOwnAndAnotherParent)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previousPipe = {};
+    struct sigaction previousUser = {};
+    sigaction(SIGPIPE, &ignore, &previousPipe);
+    sigaction(SIGUSR1, &ignore, &previousUser);
+    sigset_t block;
+    sigset_t previousMask;
+    sigemptyset(&block);
+    sigaddset(&block, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &block, &previousMask);
+    const bool started = startLine(probeLine({}), u"");
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    sigaction(SIGUSR1, &previousUser, nullptr);
+    sigaction(SIGPIPE, &previousPipe, nullptr);
+    ASSERT_TRUE(started);
+
+    const std::vector<std::string> record = waitForRecord();
+    EXPECT_EQ(processtest::valuesOf(record, "ignored"), std::vector<std::string>{});
+    EXPECT_EQ(processtest::valuesOf(record, "blocked"), std::vector<std::string>{});
+    EXPECT_EQ(processtest::valuesOf(record, "session"), std::vector<std::string>{"1"});
+    const std::vector<std::string> parent = processtest::valuesOf(record, "parent");
+    ASSERT_EQ(parent.size(), 1u);
+    EXPECT_NE(parent[0], std::to_string(getpid()));
+}
+
 TEST_F(ProcessLinuxTest, ManyStartsLeaveNoZombieAndNoDescriptor)
 {
     const int descriptorsBefore = testsupport::openDescriptors();
     const std::u16string commandLine = probeLine({u"x"});
     for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(platform::native::startProcess(commandLine, u"")) << "start " << i;
+        ASSERT_TRUE(startLine(commandLine, u"")) << "start " << i;
     waitForRecord();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(testsupport::childProcesses('Z'), 0);

@@ -1,7 +1,9 @@
 // Started by the process tests: records its arguments, working directory and open descriptors,
-// and whether it holds the announced inheritable descriptor, in the file named by PROBE_RECORD,
-// one item a line (see process_support.h).
+// whether it holds the announced inheritable descriptor, the signals it ignores or blocks,
+// whether it leads a session of its own and its parent, in the file named by PROBE_RECORD, one
+// item a line (see process_support.h).
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,18 @@ int main(int argc, char **argv)
     if (getcwd(directory, sizeof directory))
         std::fprintf(out, "cwd=%s\n", directory);
     std::fprintf(out, "inherited=%d\n", inherited ? 1 : 0);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action = {};
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            std::fprintf(out, "ignored=%d\n", signal);
+        if (sigismember(&blocked, signal) == 1)
+            std::fprintf(out, "blocked=%d\n", signal);
+    }
+    std::fprintf(out, "session=%d\n", getsid(0) == getpid() ? 1 : 0);
+    std::fprintf(out, "parent=%ld\n", long(getppid()));
     if (DIR *fds = opendir("/proc/self/fd")) {
         const int own = dirfd(fds);
         while (const dirent *entry = readdir(fds)) {

@@ -2,6 +2,7 @@
 
 #include "formats/cmdline.h"
 #include "platform/moduleinfo.h"
+#include "platform/process.h"
 
 #include <chrono>
 #include <fstream>
@@ -43,9 +44,20 @@ void ProbeTest::TearDown()
 
 std::u16string ProbeTest::probeLine(const std::vector<std::u16string> &arguments)
 {
+    return *platform::joinCommandLine(probeArguments(arguments));
+}
+
+std::vector<std::u16string> ProbeTest::probeArguments(const std::vector<std::u16string> &arguments)
+{
     std::vector<std::u16string> all{probePath()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return *platform::joinCommandLine(all);
+    return all;
+}
+
+bool ProbeTest::startLine(const std::u16string &commandLine, const std::u16string &workingDirectory)
+{
+    return platform::native::startProcess(
+        commandLine, platform::splitWindowsCommandLine(commandLine), workingDirectory);
 }
 
 std::vector<std::string> ProbeTest::waitForRecord()

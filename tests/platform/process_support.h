@@ -52,6 +52,11 @@ protected:
 
     // The command line of the probe followed by these arguments.
     static std::u16string probeLine(const std::vector<std::u16string> &arguments);
+    // The probe's path followed by these arguments: the list probeLine writes as a line.
+    static std::vector<std::u16string> probeArguments(const std::vector<std::u16string> &arguments);
+    // Starts commandLine with the list it splits into (native::startProcess).
+    static bool startLine(const std::u16string &commandLine,
+                          const std::u16string &workingDirectory);
 
     // Waits for the probe's finished record, returns its lines and removes it.
     std::vector<std::string> waitForRecord();

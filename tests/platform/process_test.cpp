@@ -36,7 +36,7 @@ TEST_F(ProcessTest, PassesArgumentsAndDirectoryAndNoHandle)
     const processtest::InheritableFile file(m_directory / "held");
     ASSERT_TRUE(file.isOpen());
     file.announce();
-    ASSERT_TRUE(startProcess(probeLine(kArguments), m_directory.u16string()));
+    ASSERT_TRUE(startLine(probeLine(kArguments), m_directory.u16string()));
     const std::vector<std::string> record = waitForRecord();
 
     std::vector<std::u16string> expected{processtest::probePath()};
@@ -61,7 +61,7 @@ TEST_F(ProcessTest, ProbeNoticesAnInheritedHandle)
 TEST_F(ProcessTest, EmptyWorkingDirectoryMeansTheCallers)
 {
     const std::string own = utf16ToUtf8(std::filesystem::current_path().u16string());
-    ASSERT_TRUE(startProcess(probeLine({}), u""));
+    ASSERT_TRUE(startLine(probeLine({}), u""));
     EXPECT_EQ(valuesOf(waitForRecord(), "cwd"), std::vector<std::string>{own});
 }
 
@@ -72,13 +72,14 @@ TEST_F(ProcessTest, FailsWhenTheProgramCannotStart)
     const std::u16string probe = processtest::probePath();
     const std::u16string missing = (m_directory / "missing.exe").u16string();
 
-    EXPECT_FALSE(startProcess(u"\"" + missing + u"\" Run", u""));
-    EXPECT_FALSE(startProcess(u"\"" + plainFile.u16string() + u"\"", u""));
-    EXPECT_FALSE(startProcess(probeLine({}), (m_directory / "none").u16string()));
-    EXPECT_FALSE(startProcess(u"", u""));
-    EXPECT_FALSE(startProcess(u"\"\" Run", u""));
+    EXPECT_FALSE(startLine(u"\"" + missing + u"\" Run", u""));
+    EXPECT_FALSE(startLine(u"\"" + plainFile.u16string() + u"\"", u""));
+    EXPECT_FALSE(startLine(probeLine({}), (m_directory / "none").u16string()));
+    EXPECT_FALSE(startLine(u"", u""));
+    EXPECT_FALSE(startLine(u"\"\" Run", u""));
     // A NUL would end the line early, so the arguments after it would be lost.
-    EXPECT_FALSE(startProcess(probeLine({u"Run", std::u16string(u"a\0b", 3), u"lost"}), u""));
+    const std::vector<std::u16string> withNul = {u"Run", std::u16string(u"a\0b", 3), u"lost"};
+    EXPECT_FALSE(startProcess(probeLine(withNul), probeArguments(withNul), u""));
     EXPECT_FALSE(std::filesystem::exists(m_record));
 }
 
@@ -89,9 +90,9 @@ TEST_F(ProcessTest, LineAtTheLimitStartsAndALongerOneFails)
     const std::size_t fill = platform::kMaxCommandLine - 1 - line.size();
     const std::u16string longest = probeLine({u"x" + std::u16string(fill, u'y')});
     ASSERT_EQ(longest.size(), platform::kMaxCommandLine - 1);
-    EXPECT_FALSE(startProcess(longest + u"y", u""));
+    EXPECT_FALSE(startLine(longest + u"y", u""));
     EXPECT_FALSE(std::filesystem::exists(m_record));
-    ASSERT_TRUE(startProcess(longest, u""));
+    ASSERT_TRUE(startLine(longest, u""));
     const std::vector<std::string> arguments = valuesOf(waitForRecord(), "arg");
     ASSERT_EQ(arguments.size(), 2u);
     EXPECT_EQ(arguments[1].size(), fill + 1);

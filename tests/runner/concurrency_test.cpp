@@ -28,7 +28,8 @@ constexpr int kRequestsPerThread = 50;
 class ConcurrentCalls : public platform::Calls
 {
 public:
-    bool startProcess(const std::u16string &commandLine, const std::u16string &) override
+    bool startProcess(const std::u16string &commandLine, const std::vector<std::u16string> &,
+                      const std::u16string &) override
     {
         const std::lock_guard<std::mutex> lock(m_lock);
         m_lines.push_back(commandLine);

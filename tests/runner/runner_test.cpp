@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
 class RecordingCalls : public platform::Calls
 {
 public:
-    bool startProcess(const std::u16string &commandLine, const std::u16string &) override
+    bool startProcess(const std::u16string &commandLine, const std::vector<std::u16string> &,
+                      const std::u16string &) override
     {
         lines.push_back(commandLine);
         return true;

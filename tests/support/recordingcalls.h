@@ -20,6 +20,7 @@ public:
     struct Start
     {
         std::u16string commandLine;
+        std::vector<std::u16string> arguments;
         std::u16string workingDirectory;
     };
     struct Privilege
@@ -29,11 +30,13 @@ public:
     };
 
     bool startProcess(const std::u16string &commandLine,
+                      const std::vector<std::u16string> &arguments,
                       const std::u16string &workingDirectory) override
     {
-        starts.push_back({commandLine, workingDirectory});
+        starts.push_back({commandLine, arguments, workingDirectory});
         events.push_back("start");
-        return forwardStarts ? Calls::startProcess(commandLine, workingDirectory) : startResult;
+        return forwardStarts ? Calls::startProcess(commandLine, arguments, workingDirectory)
+                             : startResult;
     }
     std::vector<std::u16string> splitCommandLine(std::u16string_view text) override
     {

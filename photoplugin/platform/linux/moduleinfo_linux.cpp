@@ -81,13 +81,33 @@ std::string resolvedBelow(const std::string &directory, const char *name)
     return realpath(path.c_str(), resolved) ? resolved : path;
 }
 
-std::u16string fullExecutablePath()
+std::u16string readExecutablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0)
         return {};
     return utf8ToUtf16(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+// The executable's path, read once: the process runs the same file for its whole life (as the
+// name Windows gives for it, taken when the process started).
+const std::u16string &fullExecutablePath()
+{
+    static const std::u16string path = readExecutablePath();
+    return path;
+}
+
+std::u16string resolveOwnLibraryDirectory()
+{
+    bool isSharedLibrary = false;
+    const std::string binary = containingBinary(isSharedLibrary);
+    if (binary.empty())
+        return {};
+    const std::string directory =
+        resolvedBelow(directoryOf(binary), isSharedLibrary ? PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR
+                                                           : PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR);
+    return utf8ToUtf16(directory);
 }
 
 } // namespace
@@ -111,14 +131,10 @@ std::u16string systemDirectory(std::size_t capacity)
 
 std::u16string ownLibraryDirectory()
 {
-    bool isSharedLibrary = false;
-    const std::string binary = containingBinary(isSharedLibrary);
-    if (binary.empty())
-        return {};
-    const std::string directory =
-        resolvedBelow(directoryOf(binary), isSharedLibrary ? PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR
-                                                           : PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR);
-    return utf8ToUtf16(directory);
+    // Resolved once: the binary holding this code stays where it was loaded from, as on
+    // Windows, where its name is the one it was loaded by.
+    static const std::u16string directory = resolveOwnLibraryDirectory();
+    return directory;
 }
 
 } // namespace platform::native

@@ -6,10 +6,16 @@
 // stored in memory shared with the caller. The intermediate then exits at once and the caller
 // reaps it, so the real child is re-parented and never becomes the caller's zombie. The cost
 // does not grow with the caller's memory.
+//
+// The two children run on stacks inside the caller's own frame: the caller waits in clone
+// (CLONE_VFORK) with every signal blocked, so nothing else touches that memory while they run,
+// and nothing is mapped or unmapped for them. (The C library's posix_spawn, which could do the
+// real child's steps, maps a stack of its own for each call and unmaps it afterwards; unmapping
+// memory that a child touched on another processor makes the kernel interrupt that processor,
+// which made each start measurably slower.)
 #include "platform/linux/process_linux.h"
 #include "platform/process.h"
 
-#include "formats/cmdline.h"
 #include "formats/utf.h"
 
 #include <dirent.h>
@@ -17,7 +23,6 @@
 #include <limits.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,47 +38,13 @@ namespace platform::native {
 
 namespace {
 
+// Each child's stack: ample for the few calls they make; the sanitizers' interceptors of those
+// calls need more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kStackSize = 64 * 1024;
-
-// The two children's stacks, kept from one call to the next: unmapping memory that the
-// children touched on other processors makes the kernel interrupt those processors, which costs
-// as much as a good part of the start itself. A call made while another one is running maps
-// stacks of its own.
-alignas(64) unsigned char g_keptStacks[2 * kStackSize];
-std::atomic_flag g_keptStacksBusy = ATOMIC_FLAG_INIT;
-
-class ChildStacks
-{
-public:
-    ChildStacks()
-    {
-        if (!g_keptStacksBusy.test_and_set(std::memory_order_acquire)) {
-            m_base = g_keptStacks;
-            return;
-        }
-        void *mapped = mmap(nullptr, 2 * kStackSize, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-        if (mapped != MAP_FAILED)
-            m_base = static_cast<unsigned char *>(mapped);
-    }
-    ~ChildStacks()
-    {
-        if (m_base == g_keptStacks)
-            g_keptStacksBusy.clear(std::memory_order_release);
-        else if (m_base)
-            munmap(m_base, 2 * kStackSize);
-    }
-    ChildStacks(const ChildStacks &) = delete;
-    ChildStacks &operator=(const ChildStacks &) = delete;
-
-    bool isValid() const { return m_base != nullptr; }
-    // The tops of the two stacks (they grow down).
-    unsigned char *childTop() const { return m_base + kStackSize; }
-    unsigned char *intermediateTop() const { return m_base + 2 * kStackSize; }
-
-private:
-    unsigned char *m_base = nullptr;
-};
+#else
+constexpr std::size_t kStackSize = 16 * 1024;
+#endif
 
 struct SpawnContext
 {
@@ -130,8 +101,11 @@ PHOTOPLUGIN_NO_SANITIZE int runChild(void *argument)
     auto *context = static_cast<SpawnContext *>(argument);
     struct sigaction defaults = {};
     defaults.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        sigaction(signal, &defaults, nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        // These two keep their default action whatever is asked.
+        if (signal != SIGKILL && signal != SIGSTOP)
+            sigaction(signal, &defaults, nullptr);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -167,17 +141,16 @@ std::string absoluteProgram(const std::string &program)
 
 } // namespace
 
-bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
+bool startProcess(const std::u16string &commandLine, const std::vector<std::u16string> &arguments,
+                  const std::u16string &workingDirectory)
 {
     if (commandLine.size() >= kMaxCommandLine)
         return false;
-    // The splitter, like the Windows one, would end the line at a NUL.
-    if (commandLine.find(u'\0') != std::u16string::npos)
-        return false;
-    std::vector<std::string> arguments;
-    for (const std::u16string &argument : splitWindowsCommandLine(commandLine))
-        arguments.push_back(utf16ToUtf8(argument));
-    return startProcessFromArguments(std::move(arguments), utf16ToUtf8(workingDirectory));
+    std::vector<std::string> utf8;
+    utf8.reserve(arguments.size());
+    for (const std::u16string &argument : arguments)
+        utf8.push_back(utf16ToUtf8(argument));
+    return startProcessFromArguments(std::move(utf8), utf16ToUtf8(workingDirectory));
 }
 
 bool startProcessFromArguments(std::vector<std::string> arguments,
@@ -198,24 +171,23 @@ bool startProcessFromArguments(std::vector<std::string> arguments,
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     const std::string program = absoluteProgram(arguments.front());
-    const ChildStacks stacks;
-    if (!stacks.isValid())
-        return false;
+    // The intermediate's stack above the real child's; both grow down.
+    alignas(64) unsigned char stacks[2 * kStackSize];
 
     SpawnContext context;
     context.program = program.c_str();
     context.argv = argv.data();
     context.envp = environ;
     context.workingDirectory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
-    context.childStack = stacks.childTop();
+    context.childStack = stacks + kStackSize;
 
     // No signal handler may run in a child that shares our memory.
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t intermediate = clone(runIntermediate, stacks.intermediateTop(),
-                                     CLONE_VM | CLONE_VFORK | SIGCHLD, &context);
+    const pid_t intermediate =
+        clone(runIntermediate, stacks + sizeof stacks, CLONE_VM | CLONE_VFORK | SIGCHLD, &context);
     const int cloneError = errno;
     if (intermediate > 0) {
         while (waitpid(intermediate, nullptr, __WALL) < 0 && errno == EINTR) {

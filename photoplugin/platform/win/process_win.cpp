@@ -6,7 +6,8 @@
 
 namespace platform::native {
 
-bool startProcess(const std::u16string &commandLine, const std::u16string &workingDirectory)
+bool startProcess(const std::u16string &commandLine, const std::vector<std::u16string> &,
+                  const std::u16string &workingDirectory)
 {
     // Stated here too: a longer line is not refused by every implementation of CreateProcessW.
     if (commandLine.size() >= kMaxCommandLine)
