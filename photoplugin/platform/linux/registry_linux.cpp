@@ -12,12 +12,12 @@
 #include "formats/regfile.h"
 #include "platform/linux/handletable_linux.h"
 #include "platform/linux/regularfile_linux.h"
+#include "platform/linux/support_linux.h"
 #include "platform/linux/token_linux.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -116,40 +116,14 @@ struct KeptHive
 // parses it again. Keys opened from an older reading keep that reading alive.
 constexpr std::size_t kKeptHives = 4;
 
-struct KeptHives
-{
-    std::mutex lock;
-    std::vector<KeptHive> hives;
-};
+using KeptHives = RecentValues<KeptHive>;
 
 // Made on first use: the module's start-up reads hives before this file's own initialisers
 // may have run.
 KeptHives &keptHives()
 {
-    static KeptHives instance;
+    static KeptHives instance(kKeptHives);
     return instance;
-}
-
-const KeptHive *keptHive(std::vector<KeptHive> &hives, const std::string &path,
-                         const FileState &state)
-{
-    for (auto kept = hives.begin(); kept != hives.end(); ++kept) {
-        if (kept->path == path && kept->state == state) {
-            std::rotate(hives.begin(), kept, kept + 1);
-            return &hives.front();
-        }
-    }
-    return nullptr;
-}
-
-void keepHive(std::vector<KeptHive> &hives, KeptHive hive)
-{
-    hives.erase(std::remove_if(hives.begin(), hives.end(),
-                               [&](const KeptHive &kept) { return kept.path == hive.path; }),
-                hives.end());
-    if (hives.size() == kKeptHives)
-        hives.pop_back();
-    hives.insert(hives.begin(), std::move(hive));
 }
 
 std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
@@ -167,11 +141,12 @@ constexpr char16_t kUserRootName[] = u"HKEY_CURRENT_USER";
 Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loaded)
 {
     KeptHives &kept = keptHives();
-    const std::lock_guard<std::mutex> lock(kept.lock);
+    const std::lock_guard<std::mutex> lock(kept.lock());
     FileState now;
     const bool examined = statFile(path, now);
     if (examined) {
-        if (const KeptHive *found = keptHive(kept.hives, path, now)) {
+        if (const KeptHive *found = kept.find(
+                [&](const KeptHive &hive) { return hive.path == path && hive.state == now; })) {
             loaded = *found;
             return kErrorSuccess;
         }
@@ -205,7 +180,8 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
         regtree::addMachineViewKeys(*parsed);
         loaded.root = std::move(parsed);
     }
-    keepHive(kept.hives, loaded);
+    kept.forget([&](const KeptHive &hive) { return hive.path == path; });
+    kept.keep(loaded);
     return kErrorSuccess;
 }
 
@@ -234,15 +210,11 @@ struct WayRead
 // nothing. A reading no key and no kept hive holds any longer is gone, and its ways with it.
 constexpr std::size_t kKeptWays = 8;
 
-struct KeptWays
-{
-    std::mutex lock;
-    std::vector<WayRead> ways;
-};
+using KeptWays = RecentValues<WayRead>;
 
 KeptWays &keptWays()
 {
-    static KeptWays instance;
+    static KeptWays instance(kKeptWays);
     return instance;
 }
 
@@ -255,23 +227,16 @@ std::shared_ptr<const regtree::Tree> userKeys(const std::shared_ptr<const std::s
     for (const std::u16string &name : way)
         folded += regtree::foldCase(name) + u'\\';
     KeptWays &kept = keptWays();
-    const std::lock_guard<std::mutex> lock(kept.lock);
-    std::vector<WayRead> &ways = kept.ways;
-    ways.erase(std::remove_if(ways.begin(), ways.end(),
-                              [](const WayRead &read) { return read.bytes.expired(); }),
-               ways.end());
-    for (auto read = ways.begin(); read != ways.end(); ++read) {
-        if (read->bytes.lock() == bytes && read->way == folded) {
-            std::rotate(ways.begin(), read, read + 1);
-            return ways.front().keys;
-        }
-    }
+    const std::lock_guard<std::mutex> lock(kept.lock());
+    kept.forget([](const WayRead &read) { return read.bytes.expired(); });
+    if (const WayRead *read = kept.find([&](const WayRead &candidate) {
+            return candidate.bytes.lock() == bytes && candidate.way == folded;
+        }))
+        return read->keys;
     auto keys = std::make_shared<regtree::Tree>();
     if (!bytes->empty())
         regfile::parseKey(*bytes, kUserRootName, way, *keys);
-    if (ways.size() == kKeptWays)
-        ways.pop_back();
-    ways.insert(ways.begin(), {bytes, std::move(folded), keys});
+    kept.keep({bytes, std::move(folded), keys});
     return keys;
 }
 
