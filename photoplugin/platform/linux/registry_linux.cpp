@@ -145,8 +145,9 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
     FileState now;
     const bool examined = statFile(path, now);
     if (examined) {
-        if (const KeptHive *found = kept.find(
-                [&](const KeptHive &hive) { return hive.path == path && hive.state == now; })) {
+        if (const KeptHive *found = kept.find([&](const KeptHive &candidate) {
+                return candidate.path == path && candidate.state == now;
+            })) {
             loaded = *found;
             return kErrorSuccess;
         }
@@ -180,7 +181,7 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
         regtree::addMachineViewKeys(*parsed);
         loaded.root = std::move(parsed);
     }
-    kept.forget([&](const KeptHive &hive) { return hive.path == path; });
+    kept.forget([&](const KeptHive &old) { return old.path == path; });
     kept.keep(loaded);
     return kErrorSuccess;
 }
