@@ -1,1 +1,1 @@
-#error "formats/ is plain code: it includes no header of an operating system"
+#error "this folder's code includes no header of an operating system: it reaches the system through photoplugin/platform/"

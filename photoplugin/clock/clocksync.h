@@ -1,7 +1,9 @@
 #pragma once
 
-#include "entry/commandline.h"
+#include "options/optionmap.h"
 #include "platform/hresult.h"
+
+#include <QString>
 
 // Sets the machine's clock to now - "localtime" + "internettime" (milliseconds since 1970-01-01
 // 00:00 UTC, each a plain unsigned decimal number of 64 bits), with the system-time privilege

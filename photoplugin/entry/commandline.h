@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "options/optionmap.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +12,6 @@ enum EntryMode : int
     NamedApp = 1,   // the first argument named the application ("appId")
     ClockSync = 2,  // the first argument was the clock-synchronisation switch
 };
-
-// Named values of the command line: exact, case-sensitive keys, the last value given winning.
-using OptionMap = QHash<QString, QString>;
 
 // Splits the zero-terminated UTF-16 commandLine (never null) by the Windows rules, drops every
 // "/photo" argument, takes a leading "/" argument as the mode (storing its text under "appId"

@@ -18,9 +18,9 @@ enum class SettingsFileStatus
 // One settings file from outside, read for Qt's settings reader, which is never given the file
 // itself: the file is opened without ever waiting and checked on the descriptor that reads it (a
 // regular file within the limit, also when a link is switched meanwhile), and the bytes read are
-// copied into a private file in memory that Qt opens by the name copyName(). Linux: the settings
-// are INI files. Windows: the settings are in the registry and this is never used; every file
-// reads as Missing.
+// copied into a private file in memory that Qt opens by the name copyName(). Linux only: there the
+// settings are INI files; on Windows they are in the registry, which Qt reads itself, and this
+// facility has no backend.
 class SettingsFileCopy
 {
 public:

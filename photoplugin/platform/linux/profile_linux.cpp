@@ -4,12 +4,11 @@
 #include "formats/inireader.h"
 #include "formats/utf.h"
 #include "platform/linux/regularfile_linux.h"
+#include "platform/linux/support_linux.h"
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <vector>
 
 namespace platform::native {
 
@@ -67,17 +66,13 @@ struct ReadFile
 // it again.
 constexpr std::size_t kKeptFiles = 8;
 
-struct KeptFiles
-{
-    std::mutex lock;
-    std::vector<std::unique_ptr<ReadFile>> files;
-};
+using KeptFiles = RecentValues<std::unique_ptr<ReadFile>>;
 
 // Made on first use: the module's start-up reads files before this file's own initialisers
 // may have run.
 KeptFiles &keptFiles()
 {
-    static KeptFiles instance;
+    static KeptFiles instance(kKeptFiles);
     return instance;
 }
 
@@ -94,16 +89,11 @@ std::u16string readProfileString(const std::u16string &section, const std::u16st
         return {};
 
     KeptFiles &kept = keptFiles();
-    const std::lock_guard<std::mutex> lock(kept.lock);
-    std::vector<std::unique_ptr<ReadFile>> &files = kept.files;
-    const auto found =
-        std::find_if(files.begin(), files.end(), [&](const std::unique_ptr<ReadFile> &file) {
+    const std::lock_guard<std::mutex> lock(kept.lock());
+    if (const auto *found = kept.find([&](const std::unique_ptr<ReadFile> &file) {
             return file->name == name && file->state == now;
-        });
-    if (found != files.end()) {
-        std::rotate(files.begin(), found, found + 1);
-        return files.front()->read(section, key, capacity);
-    }
+        }))
+        return (*found)->read(section, key, capacity);
 
     std::string content;
     FileState state;
@@ -113,14 +103,9 @@ std::u16string readProfileString(const std::u16string &section, const std::u16st
             calls().writeDebugOutput(refusal);
         return {};
     }
-    files.erase(
-        std::remove_if(files.begin(), files.end(),
-                       [&](const std::unique_ptr<ReadFile> &file) { return file->name == name; }),
-        files.end());
-    if (files.size() == kKeptFiles)
-        files.pop_back();
-    files.insert(files.begin(), std::make_unique<ReadFile>(name, state, std::move(content)));
-    return files.front()->read(section, key, capacity);
+    kept.forget([&](const std::unique_ptr<ReadFile> &file) { return file->name == name; });
+    return kept.keep(std::make_unique<ReadFile>(name, state, std::move(content)))
+        ->read(section, key, capacity);
 }
 
 } // namespace platform::native

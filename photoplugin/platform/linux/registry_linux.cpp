@@ -13,12 +13,12 @@
 #include "formats/regfile.h"
 #include "platform/linux/handletable_linux.h"
 #include "platform/linux/regularfile_linux.h"
+#include "platform/linux/support_linux.h"
 #include "platform/linux/token_linux.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -120,40 +120,21 @@ struct KeptHive
 // parses it again. Keys opened from an older reading keep that reading alive.
 constexpr std::size_t kKeptHives = 4;
 
-struct KeptHives
+using KeptHives = RecentValues<KeptHive>;
+
+// Keeps hive first, in place of an older reading of the same file.
+void keepHive(KeptHives &kept, const KeptHive &hive)
 {
-    std::mutex lock;
-    std::vector<KeptHive> hives;
-};
+    kept.forget([&](const KeptHive &old) { return old.path == hive.path; });
+    kept.keep(hive);
+}
 
 // Made on first use: the module's start-up reads hives before this file's own initialisers
 // may have run.
 KeptHives &keptHives()
 {
-    static KeptHives instance;
+    static KeptHives instance(kKeptHives);
     return instance;
-}
-
-const KeptHive *keptHive(std::vector<KeptHive> &hives, const std::string &path,
-                         const FileState &state)
-{
-    for (auto kept = hives.begin(); kept != hives.end(); ++kept) {
-        if (kept->path == path && kept->state == state) {
-            std::rotate(hives.begin(), kept, kept + 1);
-            return &hives.front();
-        }
-    }
-    return nullptr;
-}
-
-void keepHive(std::vector<KeptHive> &hives, KeptHive hive)
-{
-    hives.erase(std::remove_if(hives.begin(), hives.end(),
-                               [&](const KeptHive &kept) { return kept.path == hive.path; }),
-                hives.end());
-    if (hives.size() == kKeptHives)
-        hives.pop_back();
-    hives.insert(hives.begin(), std::move(hive));
 }
 
 std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
@@ -229,11 +210,13 @@ Win32Error openUserHive(const std::string &path, const FileState *checked,
 Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loaded)
 {
     KeptHives &kept = keptHives();
-    const std::lock_guard<std::mutex> lock(kept.lock);
+    const std::lock_guard<std::mutex> lock(kept.lock());
     FileState now;
     const bool examined = statFile(path, now);
     if (examined) {
-        if (const KeptHive *found = keptHive(kept.hives, path, now)) {
+        if (const KeptHive *found = kept.find([&](const KeptHive &candidate) {
+                return candidate.path == path && candidate.state == now;
+            })) {
             loaded = *found;
             return kErrorSuccess;
         }
@@ -248,7 +231,7 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
             return reader->failed() ? kErrorAccessDenied : kErrorBadDatabase;
         loaded = {path, state, nullptr};
         if (reader)
-            keepHive(kept.hives, loaded);
+            keepHive(kept, loaded);
         return kErrorSuccess;
     }
     auto bytes = std::make_shared<std::string>();
@@ -273,7 +256,7 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
         return kErrorBadDatabase;
     regtree::addMachineViewKeys(*parsed);
     loaded = {path, state, std::move(parsed)};
-    keepHive(kept.hives, loaded);
+    keepHive(kept, loaded);
     return kErrorSuccess;
 }
 
@@ -306,15 +289,11 @@ struct WayRead
 // reads nothing. They hold only what they read.
 constexpr std::size_t kKeptWays = 8;
 
-struct KeptWays
-{
-    std::mutex lock;
-    std::vector<WayRead> ways;
-};
+using KeptWays = RecentValues<WayRead>;
 
 KeptWays &keptWays()
 {
-    static KeptWays instance;
+    static KeptWays instance(kKeptWays);
     return instance;
 }
 
@@ -344,14 +323,14 @@ Win32Error userKeys(const std::string &path, const std::vector<std::u16string> &
     if (valueName)
         asked += u'\0' + regtree::foldCase(*valueName);
     KeptWays &kept = keptWays();
-    const std::lock_guard<std::mutex> lock(kept.lock);
-    std::vector<WayRead> &ways = kept.ways;
+    const std::lock_guard<std::mutex> lock(kept.lock());
     FileState now;
     const bool examined = statFile(path, now);
-    for (auto read = ways.begin(); examined && read != ways.end(); ++read) {
-        if (read->path == path && read->state == now && read->asked == asked) {
-            std::rotate(ways.begin(), read, read + 1);
-            found = ways.front();
+    if (examined) {
+        if (const WayRead *read = kept.find([&](const WayRead &candidate) {
+                return candidate.path == path && candidate.state == now && candidate.asked == asked;
+            })) {
+            found = *read;
             return kErrorSuccess;
         }
     }
@@ -377,9 +356,7 @@ Win32Error userKeys(const std::string &path, const std::vector<std::u16string> &
     if (!reading.valuesComplete)
         keys = wayOnly(*keys, way);
     found = {path, state, std::move(asked), std::move(keys), reading.valuesComplete};
-    if (ways.size() == kKeptWays)
-        ways.pop_back();
-    ways.insert(ways.begin(), found);
+    kept.keep(found);
     return kErrorSuccess;
 }
 

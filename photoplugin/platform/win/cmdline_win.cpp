@@ -1,5 +1,7 @@
 #include "platform/cmdline.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -10,12 +12,12 @@ std::vector<std::u16string> splitCommandLine(std::u16string_view text)
 {
     const std::u16string copy(text);
     int count = 0;
-    LPWSTR *array = CommandLineToArgvW(reinterpret_cast<LPCWSTR>(copy.c_str()), &count);
+    LPWSTR *array = CommandLineToArgvW(wide(copy), &count);
     std::vector<std::u16string> arguments;
     if (!array)
         return arguments;
     for (int i = 0; i < count; ++i)
-        arguments.emplace_back(reinterpret_cast<const char16_t *>(array[i]));
+        arguments.push_back(utf16(array[i]));
     LocalFree(array);
     return arguments;
 }

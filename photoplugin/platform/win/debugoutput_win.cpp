@@ -1,12 +1,14 @@
 #include "platform/debugoutput.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 namespace platform::native {
 
 void writeDebugOutput(const std::u16string &text)
 {
-    OutputDebugStringW(reinterpret_cast<LPCWSTR>(text.c_str()));
+    OutputDebugStringW(wide(text));
     copyDebugOutputToStandardError(text);
 }
 

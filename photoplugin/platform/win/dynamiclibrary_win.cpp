@@ -1,6 +1,7 @@
 #include "platform/dynamiclibrary.h"
 
 #include "formats/utf.h"
+#include "platform/win/support_win.h"
 
 #include <windows.h>
 
@@ -14,7 +15,7 @@ thread_local DWORD t_loadError = ERROR_SUCCESS;
 
 LibraryHandle loadLibrary(const std::u16string &path)
 {
-    HMODULE library = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
+    HMODULE library = LoadLibraryW(wide(path));
     t_loadError = library ? ERROR_SUCCESS : GetLastError();
     return library;
 }
@@ -29,7 +30,7 @@ std::string libraryLoadError()
         nullptr, t_loadError, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     std::u16string reason;
     if (text) {
-        reason.assign(reinterpret_cast<const char16_t *>(text), length);
+        reason = utf16(text, length);
         LocalFree(text);
     }
     while (!reason.empty() && (reason.back() == u'\n' || reason.back() == u'\r' ||
@@ -42,7 +43,7 @@ std::string libraryLoadError()
 
 LibraryHandle loadPermanentLibrary(const std::u16string &path)
 {
-    const auto name = reinterpret_cast<LPCWSTR>(path.c_str());
+    const wchar_t *name = wide(path);
     HMODULE library = LoadLibraryExW(name, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!library)
         return nullptr;

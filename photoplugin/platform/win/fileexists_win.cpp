@@ -1,5 +1,7 @@
 #include "platform/fileexists.h"
 
+#include "platform/win/support_win.h"
+
 // windows.h first: the other SDK headers rely on it.
 #include <windows.h>
 
@@ -9,7 +11,7 @@ namespace platform::native {
 
 bool fileExists(const std::u16string &path)
 {
-    return PathFileExistsW(reinterpret_cast<const wchar_t *>(path.c_str())) != FALSE;
+    return PathFileExistsW(wide(path)) != FALSE;
 }
 
 } // namespace platform::native

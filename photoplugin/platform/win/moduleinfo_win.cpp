@@ -1,5 +1,7 @@
 #include "platform/moduleinfo.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -16,7 +18,7 @@ std::u16string executablePath(std::size_t capacity)
     if (GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(capacity)) == 0)
         return {};
     buffer.back() = L'\0';
-    return reinterpret_cast<const char16_t *>(buffer.data());
+    return utf16(buffer.data());
 }
 
 std::u16string wholeExecutablePath(std::size_t capacity)
@@ -27,7 +29,7 @@ std::u16string wholeExecutablePath(std::size_t capacity)
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(capacity));
     if (length == 0 || length >= capacity)
         return {};
-    return std::u16string(reinterpret_cast<const char16_t *>(buffer.data()), length);
+    return utf16(buffer.data(), length);
 }
 
 std::u16string systemDirectory(std::size_t capacity)
@@ -40,7 +42,7 @@ std::u16string systemDirectory(std::size_t capacity)
     const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(capacity));
     if (length == 0 || length >= capacity)
         return {};
-    return std::u16string(reinterpret_cast<const char16_t *>(buffer.data()), length);
+    return utf16(buffer.data(), length);
 }
 
 std::u16string ownLibraryDirectory()
@@ -56,7 +58,7 @@ std::u16string ownLibraryDirectory()
     const DWORD length = GetModuleFileNameW(module, buffer.data(), DWORD(buffer.size()));
     if (length == 0 || length >= buffer.size())
         return {};
-    std::u16string path(reinterpret_cast<const char16_t *>(buffer.data()), length);
+    std::u16string path = utf16(buffer.data(), length);
     const std::size_t separator = path.find_last_of(u"\\/");
     return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator);
 }

@@ -1,5 +1,7 @@
 #include "platform/privilege.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 namespace platform::native {
@@ -11,7 +13,7 @@ bool setProcessPrivilege(const std::u16string &name, bool enable)
         return false;
     bool ok = false;
     LUID luid{};
-    if (LookupPrivilegeValueW(nullptr, reinterpret_cast<LPCWSTR>(name.c_str()), &luid)) {
+    if (LookupPrivilegeValueW(nullptr, wide(name), &luid)) {
         TOKEN_PRIVILEGES privileges{};
         privileges.PrivilegeCount = 1;
         privileges.Privileges[0].Luid = luid;

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -23,8 +25,7 @@ bool startProcess(const std::u16string &commandLine, const std::vector<std::u16s
     // CreateProcessW may write into the command line, so it gets a modifiable copy.
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
-    const wchar_t *directory =
-        workingDirectory.empty() ? nullptr : reinterpret_cast<LPCWSTR>(workingDirectory.c_str());
+    const wchar_t *directory = workingDirectory.empty() ? nullptr : wide(workingDirectory);
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                         directory, &startup, &info))
         return false;

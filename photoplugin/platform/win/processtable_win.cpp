@@ -1,5 +1,7 @@
 #include "platform/processtable.h"
 
+#include "platform/win/support_win.h"
+
 // windows.h first: the other SDK headers rely on it.
 #include <windows.h>
 
@@ -32,8 +34,7 @@ Win32Error listProcesses(std::vector<ProcessEntry> &processes)
     entry.dwSize = sizeof entry;
     BOOL more = Process32FirstW(snapshot, &entry);
     while (more) {
-        found.push_back({entry.th32ProcessID,
-                         std::u16string(reinterpret_cast<const char16_t *>(entry.szExeFile))});
+        found.push_back({entry.th32ProcessID, utf16(entry.szExeFile)});
         more = Process32NextW(snapshot, &entry);
     }
     const DWORD end = GetLastError();

@@ -1,20 +1,13 @@
 #include "platform/profile.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 #include <limits>
 #include <vector>
 
 namespace platform::native {
-
-namespace {
-
-const wchar_t *wide(const std::u16string &text)
-{
-    return reinterpret_cast<const wchar_t *>(text.c_str());
-}
-
-} // namespace
 
 std::u16string readProfileString(const std::u16string &section, const std::u16string &key,
                                  std::size_t capacity, const std::u16string &path)
@@ -25,7 +18,7 @@ std::u16string readProfileString(const std::u16string &section, const std::u16st
     GetPrivateProfileStringW(wide(section), wide(key), L"", buffer.data(),
                              static_cast<DWORD>(capacity), wide(path));
     buffer.back() = L'\0';
-    return reinterpret_cast<const char16_t *>(buffer.data());
+    return utf16(buffer.data());
 }
 
 } // namespace platform::native

@@ -1,6 +1,7 @@
 #include "platform/programarguments.h"
 
 #include "platform/cmdline.h"
+#include "platform/win/support_win.h"
 
 #include <windows.h>
 
@@ -8,7 +9,7 @@ namespace platform::native {
 
 std::vector<std::u16string> programArguments(int, char **)
 {
-    return splitCommandLine(reinterpret_cast<const char16_t *>(GetCommandLineW()));
+    return splitCommandLine(utf16(GetCommandLineW()));
 }
 
 } // namespace platform::native

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 namespace platform::native {
@@ -9,11 +11,6 @@ namespace {
 HKEY toHkey(RegistryHandle handle)
 {
     return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(handle));
-}
-
-const wchar_t *wide(const std::u16string &text)
-{
-    return reinterpret_cast<const wchar_t *>(text.c_str());
 }
 
 } // namespace

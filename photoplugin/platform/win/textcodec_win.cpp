@@ -1,5 +1,7 @@
 #include "platform/textcodec.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 #include <limits>
@@ -14,7 +16,7 @@ std::string toUtf8(const std::u16string &text)
 {
     if (text.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return {};
-    const auto *source = reinterpret_cast<const wchar_t *>(text.c_str());
+    const wchar_t *source = wide(text);
     const int sourceLength = static_cast<int>(text.size() + 1);
     const int length =
         WideCharToMultiByte(CP_UTF8, 0, source, sourceLength, nullptr, 0, nullptr, nullptr);
@@ -39,8 +41,7 @@ std::u16string fromUtf8(const std::string &text)
     std::vector<wchar_t> buffer(static_cast<std::size_t>(length), L'\0');
     if (MultiByteToWideChar(CP_UTF8, 0, text.c_str(), sourceLength, buffer.data(), length) <= 0)
         return {};
-    const std::u16string converted(reinterpret_cast<const char16_t *>(buffer.data()),
-                                   buffer.size());
+    const std::u16string converted = utf16(buffer.data(), buffer.size());
     return converted.substr(0, converted.find(u'\0'));
 }
 

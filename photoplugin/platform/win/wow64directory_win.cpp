@@ -1,5 +1,7 @@
 #include "platform/wow64directory.h"
 
+#include "platform/win/support_win.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -23,7 +25,7 @@ std::u16string systemWow64Directory(std::size_t capacity, std::uint32_t &error)
         error = kErrorInsufficientBuffer;
         return {};
     }
-    return std::u16string(reinterpret_cast<const char16_t *>(buffer.data()), length);
+    return utf16(buffer.data(), length);
 }
 
 } // namespace platform::native
