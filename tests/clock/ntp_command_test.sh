@@ -2,7 +2,8 @@
 # photoplugin-tool ntp end to end, for a tool this script cannot link with: against chronyd serving
 # on a loopback port (started and stopped here, -x so it never touches the clock, no command port),
 # the answer within a second of the clock and in the tool's two lines; and against a silent port,
-# a failure. Usage: ntp_command_test.sh TOOL-COMMAND
+# a failure. Without chronyd it exits with status 77, which CTest shows as skipped.
+# Usage: ntp_command_test.sh TOOL-COMMAND
 set -euo pipefail
 tool=$1
 
@@ -10,7 +11,7 @@ chronyd=$(command -v chronyd || true)
 [ -n "$chronyd" ] || chronyd=$(PATH=/usr/sbin:/sbin command -v chronyd || true)
 if [ -z "$chronyd" ]; then
     echo "chronyd is not installed (scripts/install-deps.sh installs chrony); skipped"
-    exit 0
+    exit 77
 fi
 
 work=$(mktemp -d)
