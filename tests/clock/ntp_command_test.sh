@@ -52,7 +52,7 @@ if [ "$(id -u)" = 0 ]; then
 else
     user_options=(-U -u "$(id -un)")
 fi
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
     port=$(free_port)
     printf 'port %s\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 10\ncmdport 0\nbindcmdaddress /\npidfile %s/chronyd.pid\ndriftfile %s/drift\n' \
         "$port" "$work" "$work" >"$work/chrony.conf"
