@@ -294,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {false, true},
                    PGetNtpInfo::Answered,
                    5000LL}),
-    [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AnswerCase> &instance) {
+        return std::string(instance.param.name);
+    });
 
 class PGetNtpInfoResendTest : public PGetNtpInfoTest, public testing::WithParamInterface<int>
 {
@@ -381,8 +383,8 @@ TEST_P(PGetNtpInfoSocketGoneTest, FailsOnceWithoutTouchingTheSocket)
 
 INSTANTIATE_TEST_SUITE_P(Slots, PGetNtpInfoSocketGoneTest,
                          testing::Values("onConnectsucess", "onReadPendingDatagrams", "onTimeout"),
-                         [](const testing::TestParamInfo<const char *> &info) {
-                             return std::string(info.param);
+                         [](const testing::TestParamInfo<const char *> &instance) {
+                             return std::string(instance.param);
                          });
 
 // The other runs of this program set TZ to zones whose offset in 1970 is not zero (and differs

@@ -186,8 +186,8 @@ TEST_P(StartTest, LauncherLineStartsUpToTheLimitAndNothingOverIt)
                 return QStringList{"no subreaper"};
             HandOffRequest request{"photo2pdf", {}, QString(row.fileLength, 'f'), {}, {}};
             if (row.lineLength)
-                request.src =
-                    QString(int(row.lineLength - planHandOff(request).commandLine->size()), 's');
+                request.src = QString(
+                    int(row.lineLength) - int(planHandOff(request).commandLine->size()), 's');
             const HandOffPlan plan = planHandOff(request);
             const bool started = startHandOff(request);
             return QStringList{QString::number(plan.commandLine->size()), request.src,
@@ -215,8 +215,8 @@ TEST_P(StartTest, LauncherLineStartsUpToTheLimitAndNothingOverIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Demo Suite"),
-                         [](const testing::TestParamInfo<const char *> &info) {
-                             return QString(info.param).remove(' ').toStdString();
+                         [](const testing::TestParamInfo<const char *> &instance) {
+                             return QString(instance.param).remove(' ').toStdString();
                          });
 
 TEST(HandOff, InsideThePhotoApplicationTheSourceTagIsMarked)

@@ -21,8 +21,8 @@ TEST_P(SplitTest, SplitsLikeTheWindowsShell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, testing::ValuesIn(kSplitCases),
-                         [](const testing::TestParamInfo<SplitCase> &info) {
-                             return cmdlinecases::caseName(info.param.name);
+                         [](const testing::TestParamInfo<SplitCase> &instance) {
+                             return cmdlinecases::caseName(instance.param.name);
                          });
 
 TEST(QuoteTest, LeavesPlainArgumentsAlone)

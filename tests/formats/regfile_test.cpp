@@ -67,8 +67,8 @@ TEST_P(RegFileCases, ReadsAsWindowsWould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegFileCases, testing::ValuesIn(regcases::cases()),
-                         [](const testing::TestParamInfo<regcases::Case> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<regcases::Case> &instance) {
+                             return std::string(instance.param.name);
                          });
 
 TEST(RegFile, RejectsTextWithoutHeader)

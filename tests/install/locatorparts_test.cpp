@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u""},
         StringCase{"Fits", platform::kRegSz, sz(std::u16string(259, u'x')), platform::kSOk,
                    std::u16string(259, u'x')}),
-    [](const testing::TestParamInfo<StringCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<StringCase> &instance) { return instance.param.name; });
 
 TEST_F(LocatorFixture, ReadRegistryStringFailsWithoutKeyOrValue)
 {
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditionCase{"Mixed", u"tRuE", true}, EditionCase{"One", u"1", false},
                     EditionCase{"Yes", u"yes", false}, EditionCase{"Padded", u" true", false},
                     EditionCase{"Empty", u"", false}, EditionCase{"Missing", std::nullopt, false}),
-    [](const testing::TestParamInfo<EditionCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<EditionCase> &instance) { return instance.param.name; });
 
 // Without a directory there is no configuration to read: the full suite.
 TEST_F(LocatorFixture, EditionWithoutExecutableDirectoryIsTheSuite)

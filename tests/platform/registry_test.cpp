@@ -79,8 +79,8 @@ TEST_P(RegistryCases, ReadsAsWindowsDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegistryCases, testing::ValuesIn(regcases::cases()),
-                         [](const testing::TestParamInfo<regcases::Case> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<regcases::Case> &instance) {
+                             return std::string(instance.param.name);
                          });
 
 const std::string kBothViews = regcases::version5("[HKEY_LOCAL_MACHINE\\Software\\Torvanel]\n"
