@@ -3,6 +3,7 @@
 // what it receives. The same table (requestcases.h) runs natively and under wine, so the Linux
 // and the Windows module hand over the same launcher arguments and payloads.
 #include "requestcases.h"
+#include "startedprocesses.h"
 #include "suitesettings.h"
 
 #include "formats/cmdline.h"
@@ -162,8 +163,10 @@ TEST_F(RequestTest, UserScopeComesFirst)
 TEST_F(RequestTest, LauncherLineOverTheLimitStartsNothing)
 {
     installSuite(SettingsScope::User, "Demo Suite");
+    const StartedProcesses started;
+    ASSERT_TRUE(started.isWatching());
     EXPECT_EQ(runLoader("/photo2pdf " + longFileName()), 1);
-    QThread::msleep(500);
+    EXPECT_FALSE(started.startedBesides(1)) << "the loader started a process";
     EXPECT_FALSE(QFile::exists(m_record));
 }
 
@@ -191,6 +194,8 @@ TEST_F(RequestTest, LoaderStatusesForUsageAndLoadErrors)
 
 TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
 {
+    const StartedProcesses started;
+    ASSERT_TRUE(started.isWatching());
     const Printed printed =
         runLoaderPrinting({"--verbose"}, QString::fromUtf16(kRequestCases[0].commandLine));
     EXPECT_EQ(printed.status, 1);
@@ -202,7 +207,7 @@ TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
     for (const SettingsScope scope : {SettingsScope::User, SettingsScope::Machine})
         EXPECT_TRUE(reasons.front().contains(installRootSettingPlace(scope) + " ("))
             << reasons.front().toStdString();
-    QThread::msleep(300);
+    EXPECT_FALSE(started.startedBesides(1)) << "the loader started a process";
     EXPECT_FALSE(QFile::exists(m_record));
 }
 
@@ -212,19 +217,24 @@ TEST_F(RequestTest, DryRunPrintsWhatTheLauncherThenReceives)
 {
     installSuite(SettingsScope::User, "Demo Suite");
     const QString request = QString::fromUtf16(kRequestCases[0].commandLine);
-    const Printed printed = runLoaderPrinting({"--dry-run"}, request);
-    EXPECT_EQ(printed.status, 0);
-    const QStringList lines = printed.output.filter(QRegularExpression("^command line: "));
-    ASSERT_EQ(lines.size(), 1) << printed.output.join('\n').toStdString();
-    QThread::msleep(300);
-    EXPECT_FALSE(QFile::exists(m_record));
+    QStringList dryRunLines;
+    {
+        const StartedProcesses started;
+        ASSERT_TRUE(started.isWatching());
+        const Printed printed = runLoaderPrinting({"--dry-run"}, request);
+        EXPECT_EQ(printed.status, 0);
+        dryRunLines = printed.output.filter(QRegularExpression("^command line: "));
+        ASSERT_EQ(dryRunLines.size(), 1) << printed.output.join('\n').toStdString();
+        EXPECT_FALSE(started.startedBesides(1)) << "the dry run started a process";
+        EXPECT_FALSE(QFile::exists(m_record));
+    }
 
     ASSERT_EQ(runLoader(request), 0);
     const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
     ASSERT_TRUE(record.found);
     QStringList split;
     for (const std::u16string &argument : platform::splitWindowsCommandLine(
-             lines.front().mid(int(std::strlen("command line: "))).toStdU16String()))
+             dryRunLines.front().mid(int(std::strlen("command line: "))).toStdU16String()))
         split.append(QString::fromStdU16String(argument));
     EXPECT_EQ(split, QStringList{record.program} + record.arguments);
 }
