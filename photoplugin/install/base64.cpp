@@ -42,7 +42,8 @@ std::size_t base64Encode(const std::uint8_t *bytes, char *output, std::size_t co
     }
     if (i < count) {
         const bool pair = i + 1 < count;
-        const std::uint32_t group = std::uint32_t(bytes[i]) << 16 | (pair ? bytes[i + 1] << 8 : 0);
+        const std::uint32_t group =
+            std::uint32_t(bytes[i]) << 16 | (pair ? std::uint32_t(bytes[i + 1]) << 8 : 0u);
         *output++ = Alphabet[group >> 18];
         *output++ = Alphabet[group >> 12 & 63];
         *output++ = pair ? Alphabet[group >> 6 & 63] : '=';

@@ -85,7 +85,8 @@ TEST(KAesCipherTest, ScheduleHoldsEncryptionThenDecryptionKeys)
         const std::uint32_t *encryption = schedule.data() + 2;
         const std::uint32_t *decryption = encryption + c.words;
         const std::size_t keyWords = key.size() / 4;
-        EXPECT_EQ(encryption[0], std::uint32_t(key[0]) << 24 | key[1] << 16 | key[2] << 8 | key[3]);
+        EXPECT_EQ(encryption[0], std::uint32_t(key[0]) << 24 | std::uint32_t(key[1]) << 16 |
+                                     std::uint32_t(key[2]) << 8 | key[3]);
         EXPECT_EQ(encryption[keyWords], c.firstDerived);
         EXPECT_EQ(encryption[c.words - 1], c.last);
         // The outer round keys swap places unchanged; the inner ones differ (InvMixColumns).

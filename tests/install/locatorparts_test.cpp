@@ -208,7 +208,9 @@ protected:
             return token.get() == platform::kInvalidHandle ? 0 : 0xFFFFFFFF;
         platform::Sid sid;
         EXPECT_EQ(m_machine.tokenUser(token.get(), sid), platform::kErrorSuccess);
-        return sid.size() == 12 ? sid[8] | sid[9] << 8 | sid[10] << 16 | sid[11] << 24 : 0xFFFFFFFF;
+        return sid.size() == 12 ? std::uint32_t(sid[8]) | std::uint32_t(sid[9]) << 8 |
+                                      std::uint32_t(sid[10]) << 16 | std::uint32_t(sid[11]) << 24
+                                : 0xFFFFFFFF;
     }
 };
 
