@@ -98,8 +98,8 @@ apt_options=(
 )
 apt-get "${apt_options[@]}" update -qq
 
-# A prefix of an earlier version of this script: the same Qt, without the licence files, which
-# come from the tarballs of the source package it was built from, without unpacking the tree.
+# A prefix that holds the built Qt without its licence files: they come from the tarballs of the
+# source package it was built from, without unpacking the tree.
 if built; then
     built_version=$(sed -n 's/^source qtbase-opensource-src //p' "$stamp")
     echo "== licence files of Qt $qt_version ($built_version) into $prefix"

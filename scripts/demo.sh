@@ -27,9 +27,9 @@ export HOME="$demo" XDG_CONFIG_HOME="$demo/config" XDG_CONFIG_DIRS="$demo/system
 export PHOTOPLUGIN_LAUNCHER_RECORD="$demo/launcher-record.json"
 
 echo "== demo installation: InstallRoot=$suite/office6, launcher $suite/vrnlaunch.exe"
-echo "== photoplugin-run --dry-run /photo2pdf 'C:\\My Pictures\\a.jpg' -src=menu"
+printf '%s\n' "== photoplugin-run --dry-run /photo2pdf 'C:\My Pictures\a.jpg' -src=menu"
 build/bin/photoplugin-run --dry-run /photo2pdf 'C:\My Pictures\a.jpg' -src=menu
-echo "== photoplugin-run /photo2pdf 'C:\\My Pictures\\a.jpg' -src=menu"
+printf '%s\n' "== photoplugin-run /photo2pdf 'C:\My Pictures\a.jpg' -src=menu"
 status=0
 build/bin/photoplugin-run /photo2pdf 'C:\My Pictures\a.jpg' -src=menu || status=$?
 # The launcher runs on its own; its record appears once it has printed everything.

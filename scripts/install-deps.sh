@@ -12,6 +12,7 @@ native_packages=(
     dpkg-dev file pkg-config lintian
     mmdebstrap diffoscope-minimal
     chrony tzdata
+    shellcheck
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
 # The Windows build, its tests under wine, what scripts/build-qt-windows.sh needs to build Qt for
@@ -20,39 +21,47 @@ native_packages=(
 windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386 libcap2-bin
     make perl xz-utils osslsigncode openssl)
 
-missing() {
-    local wanted=()
+# wanted: the packages of the lists that are not installed yet.
+wanted=()
+add_missing() {
+    local package status
     for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            wanted+=("$package")
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+        [[ "$status" == *"install ok installed"* ]] || wanted+=("$package")
     done
-    echo "${wanted[@]:-}"
+}
+wants() {
+    local package
+    for package in "${wanted[@]}"; do
+        [ "$package" = "$1" ] && return 0
+    done
+    return 1
 }
 
 need_windows=${PHOTOPLUGIN_WINDOWS_TESTS:-1}
+need_update=0
 if [ "$need_windows" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
-    updated=0
+    need_update=1
 fi
 
-wanted=$(missing "${native_packages[@]}")
+add_missing "${native_packages[@]}"
 if [ "$need_windows" = 1 ]; then
-    wanted="$wanted $(missing "${windows_packages[@]}")"
+    add_missing "${windows_packages[@]}"
 fi
-wanted=$(echo $wanted)
-if [ -n "$wanted" ] || [ "${updated:-1}" = 0 ]; then
+if [ ${#wanted[@]} -gt 0 ] || [ "$need_update" = 1 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    if [[ " $wanted " == *" chrony "* ]] && [ ! -e /usr/sbin/policy-rc.d ]; then
+    if wants chrony && [ ! -e /usr/sbin/policy-rc.d ]; then
         # The tests run chronyd themselves; the package's service would set the clock, so it
         # is not started while installing.
         printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d
         chmod 755 /usr/sbin/policy-rc.d
         trap 'rm -f /usr/sbin/policy-rc.d' EXIT
     fi
-    if [ -n "$wanted" ]; then
-        echo "installing: $wanted"
-        apt-get install -y -qq --no-install-recommends $wanted >/dev/null
+    if [ ${#wanted[@]} -gt 0 ]; then
+        echo "installing: ${wanted[*]}"
+        apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
     fi
 fi
 

@@ -100,7 +100,7 @@ private=$(dpkg-deb -c "$dev" | awk '{ print $6 }' | sed 's|^\./||' | grep '^usr/
 
 # The dependencies: the Qt runtime from the binaries, the packages on each other by version.
 names_of() {
-    dpkg-deb -f "$1" Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//'
+    dpkg-deb -f "$1" Depends | sed 's/[,|]/\n/g' | sed 's/^ *//; s/ .*//'
 }
 for package in libqt5core5a libqt5gui5 libqt5widgets5 libqt5network5 libstdc++6; do
     names_of "$runtime" | grep -qxF "$package" || fail "libphotoplugin1 does not depend on $package"

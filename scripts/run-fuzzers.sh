@@ -9,7 +9,7 @@ seconds=${PHOTOPLUGIN_FUZZ_SECONDS:-60}
 
 echo "== fuzz targets (libFuzzer, ${seconds}s each, $jobs at a time)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPHOTOPLUGIN_FUZZ=ON -DPHOTOPLUGIN_TESTS=OFF
+    -DPHOTOPLUGIN_FUZZ=ON -DPHOTOPLUGIN_TESTS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-fuzz -j "$jobs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -17,9 +17,12 @@ if ! compgen -G "$build/package/*.deb" >/dev/null; then
 fi
 
 # The package sources: the files that hold the machine's apt entries, and apt's acquire
-# settings (proxies, validity of old release files) as the machine has them.
+# settings (proxies, validity of old release files) as the machine has them. (The formats are
+# apt's own, not expanded here.)
+# shellcheck disable=SC2016
 mapfile -t sources < <(apt-get indextargets --format '$(SOURCESENTRY)' 'Identifier: Packages' |
     sed 's/:[0-9]*$//' | sort -u)
+# shellcheck disable=SC2016
 mapfile -t releases < <(apt-get indextargets --format '$(BASE_URI)' 'Identifier: Packages' |
     sort -u)
 work=$(mktemp -d)
@@ -56,8 +59,10 @@ options=(--variant=minbase --quiet --aptopt="$work/acquire.conf"
 case " ${releases[*]}" in
 *" https://"*) options+=(--include=ca-certificates) ;;
 esac
-# What happens in the root goes to a log, shown when the test fails.
+# What happens in the root goes to a log, shown when the test fails. (mmdebstrap gives the hook
+# the root as "$1".)
 log="$build/install-test.log"
+# shellcheck disable=SC2016
 if ! mmdebstrap "${options[@]}" --customize-hook="copy-in $work/test /srv" \
     --customize-hook='chroot "$1" bash /srv/test/clean_root_test.sh /srv/test' \
     "$suite" /dev/null "${sources[@]}" >"$log" 2>&1; then

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 jobs=${PHOTOPLUGIN_JOBS:-$(nproc)}
 
 echo "== ThreadSanitizer build of the concurrency test"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPHOTOPLUGIN_TSAN=ON
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPHOTOPLUGIN_TSAN=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-tsan -j "$jobs" --target runner_concurrency_test
-ctest --test-dir build-tsan --output-on-failure -R '^runner_concurrency_test$'
+ctest --test-dir build-tsan --output-on-failure -L '^runner_concurrency_test$'

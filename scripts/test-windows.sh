@@ -25,6 +25,7 @@ if [ ! -f "$qt_prefix/photoplugin-qt.stamp" ] || [ ! -f "$qt_prefix/licenses/cop
 fi
 configure() {
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-i686-w64-mingw32.cmake" \
         -DPHOTOPLUGIN_QT_WINDOWS_PREFIX="$qt_prefix" "${@:2}"
 }

@@ -190,7 +190,8 @@ std::optional<VersionResourceLocation> locateVersionResource(const ByteSource &f
     });
     if (type == types->end() || !isSubdirectory(*type))
         return std::nullopt;
-    location.typeEntry = entryOffset(location.rootDirectory, type - types->begin());
+    location.typeEntry =
+        entryOffset(location.rootDirectory, static_cast<std::size_t>(type - types->begin()));
 
     const auto names = area.directory(subdirectoryOffset(*type));
     if (!names || names->empty() || !isSubdirectory(names->front()))

@@ -21,7 +21,8 @@ public:
     {
         if (m_slots.empty())
             return nullptr;
-        for (std::size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+        for (auto i = static_cast<std::size_t>(hash & (m_slots.size() - 1));;
+             i = (i + 1) & (m_slots.size() - 1)) {
             const Slot &slot = m_slots[i];
             if (slot.id == kEmpty)
                 return nullptr;
@@ -35,7 +36,7 @@ public:
     {
         if ((m_used + 1) * 4 > m_slots.size() * 3)
             rehash(hashOf);
-        std::size_t i = hash & (m_slots.size() - 1);
+        auto i = static_cast<std::size_t>(hash & (m_slots.size() - 1));
         while (m_slots[i].id != kEmpty && m_slots[i].id != kRemoved)
             i = (i + 1) & (m_slots.size() - 1);
         if (m_slots[i].id == kEmpty)
@@ -46,7 +47,8 @@ public:
 
     void erase(std::uint32_t id, std::uint64_t hash)
     {
-        for (std::size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+        for (auto i = static_cast<std::size_t>(hash & (m_slots.size() - 1));;
+             i = (i + 1) & (m_slots.size() - 1)) {
             if (m_slots[i].id == id) {
                 m_slots[i].id = kRemoved;
                 --m_live;
@@ -71,7 +73,7 @@ private:
         for (const Slot &slot : old) {
             if (slot.id == kEmpty || slot.id == kRemoved)
                 continue;
-            std::size_t i = hashOf(slot) & (m_slots.size() - 1);
+            auto i = static_cast<std::size_t>(hashOf(slot) & (m_slots.size() - 1));
             while (m_slots[i].id != kEmpty)
                 i = (i + 1) & (m_slots.size() - 1);
             m_slots[i] = slot;

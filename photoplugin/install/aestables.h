@@ -59,14 +59,14 @@ constexpr Tables makeTables()
     std::array<std::uint8_t, 256> power{};
     std::array<std::uint8_t, 256> logarithm{};
     std::uint8_t x = 1;
-    for (int i = 0; i < 255; ++i) {
+    for (std::size_t i = 0; i < 255; ++i) {
         power[i] = x;
         logarithm[x] = std::uint8_t(i);
         x = multiply(x, 3);
     }
 
-    for (int a = 0; a < 256; ++a) {
-        const std::uint8_t inverse = a == 0 ? 0 : power[(255 - logarithm[a]) % 255];
+    for (std::size_t a = 0; a < 256; ++a) {
+        const std::uint8_t inverse = a == 0 ? 0 : power[(255u - logarithm[a]) % 255u];
         std::uint8_t s = inverse;
         for (int shift = 1; shift <= 4; ++shift)
             s ^= std::uint8_t(inverse << shift | inverse >> (8 - shift));
@@ -81,7 +81,7 @@ constexpr Tables makeTables()
         constant = xtime(constant);
     }
 
-    for (int a = 0; a < 256; ++a) {
+    for (std::size_t a = 0; a < 256; ++a) {
         const std::uint8_t s = t.sbox[a];
         const std::uint8_t i = t.inverseSbox[a];
         const std::uint32_t e = column(multiply(s, 2), s, s, multiply(s, 3));

@@ -34,7 +34,7 @@ std::size_t base64Encode(const std::uint8_t *bytes, char *output, std::size_t co
     std::size_t i = 0;
     for (; i + 3 <= count; i += 3) {
         const std::uint32_t group =
-            std::uint32_t(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2];
+            std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
         *output++ = Alphabet[group >> 18];
         *output++ = Alphabet[group >> 12 & 63];
         *output++ = Alphabet[group >> 6 & 63];
@@ -42,7 +42,8 @@ std::size_t base64Encode(const std::uint8_t *bytes, char *output, std::size_t co
     }
     if (i < count) {
         const bool pair = i + 1 < count;
-        const std::uint32_t group = std::uint32_t(bytes[i]) << 16 | (pair ? bytes[i + 1] << 8 : 0);
+        const std::uint32_t group =
+            std::uint32_t(bytes[i]) << 16 | (pair ? std::uint32_t(bytes[i + 1]) << 8 : 0u);
         *output++ = Alphabet[group >> 18];
         *output++ = Alphabet[group >> 12 & 63];
         *output++ = pair ? Alphabet[group >> 6 & 63] : '=';

@@ -52,17 +52,17 @@ KProductConfig::~KProductConfig() = default;
 
 std::u16string KProductConfig::value(const std::u16string &key)
 {
-    return cachedConfigValue(m_cache, key, [this](const std::u16string &key) {
+    return cachedConfigValue(m_cache, key, [this](const std::u16string &asked) {
         std::u16string answer;
         std::u16string section;
         std::u16string name;
-        if (splitConfigKey(key, section, name)) {
+        if (splitConfigKey(asked, section, name)) {
             std::u16string raw;
             const bool isProtected = readEntry(section, name, raw);
             if (!raw.empty())
                 answer = isProtected ? fromUtf8(decodeProtectedValue(toUtf8(raw))) : raw;
         }
-        return answer.empty() ? m_fallback->value(key) : answer;
+        return answer.empty() ? m_fallback->value(asked) : answer;
     });
 }
 

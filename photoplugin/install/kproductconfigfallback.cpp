@@ -12,10 +12,10 @@ KProductConfigFallback::~KProductConfigFallback() = default;
 
 std::u16string KProductConfigFallback::value(const std::u16string &key)
 {
-    return cachedConfigValue(m_cache, key, [this](const std::u16string &key) {
+    return cachedConfigValue(m_cache, key, [this](const std::u16string &asked) {
         std::u16string section;
         std::u16string name;
-        if (!splitConfigKey(key, section, name))
+        if (!splitConfigKey(asked, section, name))
             return std::u16string();
         std::u16string answer = readConfigString(m_oemIniPath, section, name);
         if (answer.empty()) {

@@ -20,7 +20,8 @@ namespace {
 
 // Never destroyed, so that module-wide objects can still reach the platform from their
 // destructors while the module unloads. It lives in the module's own static storage rather than
-// on the heap, so a host that unloads the module does not lose it.
+// on the heap, so its memory goes with the module's image when a host unloads the module: a host
+// that unloads and loads the module again leaks nothing.
 Calls &backendCalls()
 {
     alignas(Calls) static unsigned char storage[sizeof(Calls)];

@@ -2,7 +2,9 @@
 # photoplugin-tool ntp end to end, for a tool this script cannot link with: against chronyd serving
 # on a loopback port (started and stopped here, -x so it never touches the clock, no command port),
 # the answer within a second of the clock and in the tool's two lines; against a silent port, a
-# failure; against peers sending a kiss-o'-death or a client's packet, the one line that says why. Usage: ntp_command_test.sh TOOL-COMMAND
+# failure; against peers sending a kiss-o'-death or a client's packet, the one line that says
+# why. Without chronyd it exits with status 77, which CTest shows as skipped.
+# Usage: ntp_command_test.sh TOOL-COMMAND
 set -euo pipefail
 tool=$1
 
@@ -10,7 +12,7 @@ chronyd=$(command -v chronyd || true)
 [ -n "$chronyd" ] || chronyd=$(PATH=/usr/sbin:/sbin command -v chronyd || true)
 if [ -z "$chronyd" ]; then
     echo "chronyd is not installed (scripts/install-deps.sh installs chrony); skipped"
-    exit 0
+    exit 77
 fi
 
 work=$(mktemp -d)
@@ -52,7 +54,7 @@ if [ "$(id -u)" = 0 ]; then
 else
     user_options=(-U -u "$(id -un)")
 fi
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
     port=$(free_port)
     printf 'port %s\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 10\ncmdport 0\nbindcmdaddress /\npidfile %s/chronyd.pid\ndriftfile %s/drift\n' \
         "$port" "$work" "$work" >"$work/chrony.conf"

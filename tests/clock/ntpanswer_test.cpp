@@ -143,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                       setMode(b, 3);
                   },
                   NtpAnswerCheck::Refused, "mode 3, not 4 (server) or 5 (broadcast)"}),
-    [](const testing::TestParamInfo<CheckCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CheckCase> &instance) {
+        return std::string(instance.param.name);
+    });
 
 TEST(NtpAnswerCheck, NothingIsAnAnswerBeforeARequestWasSent)
 {

@@ -262,8 +262,8 @@ TEST_P(NtpCommandZoneTest, PrintsTheServerTimeWithinASecondOfTheClock)
 INSTANTIATE_TEST_SUITE_P(Zones, NtpCommandZoneTest,
                          testing::Values(nullptr, "UTC", "Europe/Amsterdam", "Asia/Kolkata",
                                          "America/St_Johns", "Pacific/Kiritimati"),
-                         [](const testing::TestParamInfo<const char *> &info) {
-                             std::string name = info.param ? info.param : "Unset";
+                         [](const testing::TestParamInfo<const char *> &instance) {
+                             std::string name = instance.param ? instance.param : "Unset";
                              for (char &c : name)
                                  if (c == '/')
                                      c = '_';
@@ -445,7 +445,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const QByteArray &request) { return serverAnswer(request).mid(40, 8); }, 1,
                  "no answer after 0 resends; the answer was refused: it has 8 bytes, fewer than "
                  "the 48 of the header"}),
-    [](const testing::TestParamInfo<PeerCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PeerCase> &instance) {
+        return std::string(instance.param.name);
+    });
 
 struct UsageCase
 {
@@ -477,7 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"RetriesNegative", {"127.0.0.1", "--retries", "-1"}},
                     UsageCase{"IntervalZero", {"127.0.0.1", "--interval", "0"}},
                     UsageCase{"UnknownOption", {"127.0.0.1", "--wait"}}),
-    [](const testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UsageCase> &instance) {
+        return std::string(instance.param.name);
+    });
 
 // A name server that never answers, for this process's mount namespace only: the tool reads a
 // resolv.conf bound over the system's, naming a silent socket on a loopback address.

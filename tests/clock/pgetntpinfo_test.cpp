@@ -356,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {false, true},
                    PGetNtpInfo::Answered,
                    5000LL}),
-    [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AnswerCase> &instance) {
+        return std::string(instance.param.name);
+    });
 
 struct RefusedCase
 {
@@ -423,7 +425,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "leap indicator 3 (the server's clock is not synchronised)"},
         RefusedCase{"TransmitZero", answer(0).replace(40, 8, QByteArray(8, '\0')),
                     "its transmit timestamp is zero"}),
-    [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedCase> &instance) {
+        return std::string(instance.param.name);
+    });
 
 TEST_F(PGetNtpInfoTest, RefusedDatagramsLeaveTheResendsRunning)
 {
@@ -539,8 +543,8 @@ TEST_P(PGetNtpInfoSocketGoneTest, FailsOnceWithoutTouchingTheSocket)
 
 INSTANTIATE_TEST_SUITE_P(Slots, PGetNtpInfoSocketGoneTest,
                          testing::Values("onConnectsucess", "onReadPendingDatagrams", "onTimeout"),
-                         [](const testing::TestParamInfo<const char *> &info) {
-                             return std::string(info.param);
+                         [](const testing::TestParamInfo<const char *> &instance) {
+                             return std::string(instance.param);
                          });
 
 // The other runs of this program set TZ to zones whose offset in 1970 is not zero (and differs

@@ -194,7 +194,8 @@ TEST_P(StartTest, LauncherLineStartsUpToTheLimitAndNothingOverIt)
         HandOffRequest request{"photo2pdf", {}, QString(row.fileLength, 'f'), {}, {}};
         if (row.lineLength)
             request.src =
-                QString(int(row.lineLength - planHandOff(request).commandLine->size()), 's');
+                QString(
+                    int(row.lineLength) - int(planHandOff(request).commandLine->size()), 's');
         const HandOffPlan plan = planHandOff(request);
         if (row.lineLength) {
             EXPECT_EQ(std::size_t(plan.commandLine->size()), row.lineLength);
@@ -220,8 +221,8 @@ TEST_P(StartTest, LauncherLineStartsUpToTheLimitAndNothingOverIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, StartTest, testing::Values("Suite", "Demo Suite"),
-                         [](const testing::TestParamInfo<const char *> &info) {
-                             return QString(info.param).remove(' ').toStdString();
+                         [](const testing::TestParamInfo<const char *> &instance) {
+                             return QString(instance.param).remove(' ').toStdString();
                          });
 
 TEST(HandOff, InsideThePhotoApplicationTheSourceTagIsMarked)

@@ -88,7 +88,7 @@ inline std::u16string randomCommandLine(std::mt19937 &random)
     default:
         break;
     }
-    const unsigned count = 1 + random() % 14;
+    const auto count = static_cast<unsigned>(1 + random() % 14);
     for (unsigned i = 0; i < count; ++i)
         line += kPieces[random() % std::size(kPieces)];
     return line;
@@ -100,7 +100,7 @@ inline std::vector<std::u16string> randomArgumentList(std::mt19937 &random)
 {
     std::vector<std::u16string> arguments(1 + random() % 5);
     for (std::u16string &argument : arguments) {
-        const unsigned count = random() % 5;
+        const auto count = static_cast<unsigned>(random() % 5);
         for (unsigned i = 0; i < count; ++i)
             argument += kPieces[random() % std::size(kPieces)];
     }

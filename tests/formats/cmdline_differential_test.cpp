@@ -54,8 +54,8 @@ TEST_P(DifferentialSplitTest, TableCaseSplitsAsTheRealSplitter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DifferentialSplitTest, testing::ValuesIn(kSplitCases),
-                         [](const testing::TestParamInfo<SplitCase> &info) {
-                             return cmdlinecases::caseName(info.param.name);
+                         [](const testing::TestParamInfo<SplitCase> &instance) {
+                             return cmdlinecases::caseName(instance.param.name);
                          });
 
 TEST(DifferentialSplitTest, GeneratedLinesSplitAsTheRealSplitter)

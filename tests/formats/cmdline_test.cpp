@@ -26,8 +26,8 @@ TEST_P(SplitTest, SplitsLikeTheWindowsShell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, testing::ValuesIn(kSplitCases),
-                         [](const testing::TestParamInfo<SplitCase> &info) {
-                             return cmdlinecases::caseName(info.param.name);
+                         [](const testing::TestParamInfo<SplitCase> &instance) {
+                             return cmdlinecases::caseName(instance.param.name);
                          });
 
 // The rules one character at a time, as the splitter's comment states them: the splitter copies

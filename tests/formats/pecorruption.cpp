@@ -15,8 +15,9 @@ namespace {
 
 void put16(std::vector<unsigned char> &bytes, std::uint64_t at, std::uint16_t value)
 {
-    bytes.at(at) = static_cast<unsigned char>(value & 0xFF);
-    bytes.at(at + 1) = static_cast<unsigned char>(value >> 8);
+    const auto i = static_cast<std::size_t>(at);
+    bytes.at(i) = static_cast<unsigned char>(value & 0xFF);
+    bytes.at(i + 1) = static_cast<unsigned char>(value >> 8);
 }
 
 void put32(std::vector<unsigned char> &bytes, std::uint64_t at, std::uint32_t value)
@@ -28,11 +29,12 @@ void put32(std::vector<unsigned char> &bytes, std::uint64_t at, std::uint32_t va
 // Offset of the version tree's first child (of the root), from the tree's start.
 std::size_t firstChildOfRoot(const std::vector<unsigned char> &bytes, std::uint64_t tree)
 {
+    const auto start = static_cast<std::size_t>(tree);
     std::size_t at = 6;
-    while (loadU16(&bytes.at(tree + at)) != 0)
+    while (loadU16(&bytes.at(start + at)) != 0)
         at += 2;
     at = (at + 2 + 3) & ~std::size_t(3);
-    return (at + loadU16(&bytes.at(tree + 2)) + 3) & ~std::size_t(3);
+    return (at + loadU16(&bytes.at(start + 2)) + 3) & ~std::size_t(3);
 }
 
 // The file offset of the header of the section whose raw data holds the file offset at.
@@ -72,7 +74,9 @@ std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
         std::function<void(std::vector<unsigned char> &)> apply;
     };
     const auto cut = [](std::uint64_t size) {
-        return [size](std::vector<unsigned char> &bytes) { bytes.resize(size); };
+        return [size](std::vector<unsigned char> &bytes) {
+            bytes.resize(static_cast<std::size_t>(size));
+        };
     };
     const Damage damages[] = {
         {"empty file", true, cut(0)},

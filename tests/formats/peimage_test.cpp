@@ -56,8 +56,8 @@ TEST_P(PeImageFixtureTest, FindsTheVersionResource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PeImageFixtureTest, testing::ValuesIn(versionedFixtures()),
-                         [](const auto &info) {
-                             std::string name = info.param;
+                         [](const auto &instance) {
+                             std::string name = instance.param;
                              for (char &c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
@@ -106,7 +106,7 @@ TEST(PeImageTest, EveryTruncationBeforeTheDataEndIsRejected)
     const auto location = locateVersionResource(MemorySource(image.data(), image.size()));
     ASSERT_TRUE(location);
     for (std::size_t size = 0; size < location->data + location->dataSize; ++size) {
-        const std::vector<unsigned char> cut(image.begin(), image.begin() + size);
+        const std::vector<unsigned char> cut(image.begin(), image.begin() + std::ptrdiff_t(size));
         ASSERT_EQ(versionInfoSize(MemorySource(cut.data(), cut.size())), 0u) << size;
     }
 }
@@ -130,8 +130,9 @@ TEST_P(PeImageCorruptTest, EveryDamagedCopyHasNoVersionResource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, PeImageCorruptTest,
-                         testing::Values("one.dll", "one64.dll", "app.exe"), [](const auto &info) {
-                             std::string name = info.param;
+                         testing::Values("one.dll", "one64.dll", "app.exe"),
+                         [](const auto &instance) {
+                             std::string name = instance.param;
                              for (char &c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

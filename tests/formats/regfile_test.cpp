@@ -48,7 +48,8 @@ void readCase(const regcases::Case &c, bool wantedOnly)
     if (c.queryError == kErrorSuccess) {
         EXPECT_EQ(type, c.type);
         ASSERT_EQ(size, c.data.size());
-        EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), c.data);
+        EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + std::ptrdiff_t(size)),
+                  c.data);
         for (std::size_t i = 0; i < c.after.size(); ++i)
             EXPECT_EQ(buffer[size + i], c.after[i]) << "byte " << i << " after the value";
     } else if (c.queryError == kErrorMoreData) {
@@ -67,8 +68,8 @@ TEST_P(RegFileCases, ReadsAsWindowsWould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegFileCases, testing::ValuesIn(regcases::cases()),
-                         [](const testing::TestParamInfo<regcases::Case> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<regcases::Case> &instance) {
+                             return std::string(instance.param.name);
                          });
 
 TEST(RegFile, RejectsTextWithoutHeader)

@@ -108,9 +108,9 @@ TEST_P(Utf8CaseTest, ReplacesLikeTheUtf8CodePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8CaseTest, testing::ValuesIn(kUtf8Cases),
-                         [](const testing::TestParamInfo<Utf8Case> &info) {
+                         [](const testing::TestParamInfo<Utf8Case> &instance) {
                              std::string name;
-                             for (const char c : std::string(info.param.name))
+                             for (const char c : std::string(instance.param.name))
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });

@@ -46,7 +46,8 @@ TEST_F(VersionInfoCopyTest, FullBufferGetsTheResourceAndTheSignature)
 {
     const std::size_t length = m_resource.size() * 2 + 4;
     const std::vector<unsigned char> buffer = copy(length);
-    EXPECT_TRUE(std::equal(m_resource.begin(), m_resource.begin() + m_treeLength, buffer.begin()));
+    EXPECT_TRUE(std::equal(m_resource.begin(), m_resource.begin() + std::ptrdiff_t(m_treeLength),
+                           buffer.begin()));
     EXPECT_EQ(std::memcmp(&buffer[m_treeLength], "FE2X", 4), 0);
     for (std::size_t at = std::max(m_resource.size(), m_treeLength + 4); at < buffer.size(); ++at)
         ASSERT_EQ(buffer[at], 0xAA) << at;
@@ -74,7 +75,7 @@ TEST_F(VersionInfoCopyTest, ShortBufferGetsACutTreeThatQueriesStayIn)
             continue;
         EXPECT_EQ(loadU16(buffer.data()), length);
         // Queries on an exact-size copy of the cut tree never read past it.
-        std::vector<unsigned char> exact(buffer.begin(), buffer.begin() + length);
+        std::vector<unsigned char> exact(buffer.begin(), buffer.begin() + std::ptrdiff_t(length));
         const void *value = nullptr;
         std::uint32_t valueLength = 0;
         queryVersionValue(exact.data(), u"\\VarFileInfo\\Translation", &value, &valueLength);

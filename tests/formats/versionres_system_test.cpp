@@ -168,7 +168,7 @@ TEST(VersionResourceSystemTest, BuiltTreesAnswerAlike)
                                       {u"Back\\Slash", u"x"},
                                       {u"\u00dcmlaut", u"u"},
                                       {u"\u03a3igma", u"s"}}));
-    for (const std::uint16_t type : {0, 1, 2}) {
+    for (const std::uint16_t type : {std::uint16_t(0), std::uint16_t(1), std::uint16_t(2)}) {
         TreeNode a = textNode(u"A", u"abc");
         a.type = type;
         a.valueLength = 4;

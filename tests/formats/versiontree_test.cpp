@@ -119,8 +119,8 @@ TEST_P(VersionTreePathTest, AnswersAsTheSystemDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VersionTreePathTest, testing::ValuesIn(kPathCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
+                         [](const auto &instance) {
+                             std::string name = instance.param.name;
                              for (char &c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
@@ -138,7 +138,7 @@ TEST(VersionTreeTest, ChildrenFollowTheValueMeasuredByItsType)
 {
     // A text value's length counts UTF-16 units, a binary one's bytes: with 8 bytes of value and
     // a declared length of 4, the child is found after a text value only.
-    for (const std::uint16_t type : {1, 2, 0}) {
+    for (const std::uint16_t type : {std::uint16_t(1), std::uint16_t(2), std::uint16_t(0)}) {
         TreeNode a = textNode(u"A", u"abc");
         a.type = type;
         a.valueLength = 4;
@@ -243,7 +243,8 @@ TEST(VersionTreeTest, EveryTruncationStaysInside)
 {
     const std::vector<unsigned char> &good = sampleTree();
     for (std::size_t size = 0; size < good.size(); ++size) {
-        const auto copy = exactCopy(std::vector<unsigned char>(good.begin(), good.begin() + size));
+        const auto copy = exactCopy(
+            std::vector<unsigned char>(good.begin(), good.begin() + std::ptrdiff_t(size)));
         EXPECT_FALSE(isWellFormedVersionTree(copy.get(), size)) << size;
         for (const PathCase &c : kPathCases)
             findVersionValue(copy.get(), size, c.path);

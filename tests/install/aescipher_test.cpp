@@ -85,7 +85,8 @@ TEST(KAesCipherTest, ScheduleHoldsEncryptionThenDecryptionKeys)
         const std::uint32_t *encryption = schedule.data() + 2;
         const std::uint32_t *decryption = encryption + c.words;
         const std::size_t keyWords = key.size() / 4;
-        EXPECT_EQ(encryption[0], std::uint32_t(key[0]) << 24 | key[1] << 16 | key[2] << 8 | key[3]);
+        EXPECT_EQ(encryption[0], std::uint32_t(key[0]) << 24 | std::uint32_t(key[1]) << 16 |
+                                     std::uint32_t(key[2]) << 8 | key[3]);
         EXPECT_EQ(encryption[keyWords], c.firstDerived);
         EXPECT_EQ(encryption[c.words - 1], c.last);
         // The outer round keys swap places unchanged; the inner ones differ (InvMixColumns).
@@ -128,7 +129,7 @@ TEST_NOINLINE bool stackHoldsKeySchedule()
 {
     const std::vector<std::uint8_t> &key = stackProbeKey();
     std::uint32_t words[4] = {16, 60};
-    for (int i = 0; i < 2; ++i)
+    for (std::size_t i = 0; i < 2; ++i)
         words[2 + i] = std::uint32_t(key[4 * i]) << 24 | std::uint32_t(key[4 * i + 1]) << 16 |
                        std::uint32_t(key[4 * i + 2]) << 8 | key[4 * i + 3];
     unsigned char pattern[sizeof words];
@@ -166,8 +167,8 @@ TEST(KAesCipherTest, DestructionWipesTheKey)
     // Where four bytes of the key in a row are still found, by their place in the key.
     std::vector<std::size_t> kept;
     for (std::size_t at = 0; at + 4 <= key.size(); ++at)
-        if (std::search(left.begin(), left.end(), key.begin() + at, key.begin() + at + 4) !=
-            left.end())
+        if (std::search(left.begin(), left.end(), key.begin() + std::ptrdiff_t(at),
+                        key.begin() + std::ptrdiff_t(at) + 4) != left.end())
             kept.push_back(at);
     EXPECT_EQ(kept, std::vector<std::size_t>{});
 }
@@ -219,7 +220,7 @@ TEST(KAesCipherTest, PadsToTheNextWholeBlock)
     EXPECT_EQ(cipher.encryptPadded(nullptr, nullptr, 5), 0u);
     EXPECT_EQ(cipher.encryptPadded(text.data(), nullptr, 0), 0u);
 
-    for (std::size_t length : {1, 15, 16, 17, 32, 40}) {
+    for (std::size_t length : {1u, 15u, 16u, 17u, 32u, 40u}) {
         SCOPED_TRACE(length);
         const std::size_t padded = length / 16 * 16 + 16;
         EXPECT_EQ(cipher.encryptPadded(text.data(), nullptr, length), padded);
@@ -228,7 +229,7 @@ TEST(KAesCipherTest, PadsToTheNextWholeBlock)
         std::vector<std::uint8_t> decrypted(padded);
         ASSERT_TRUE(
             cipher.cryptBlocks(KAesCipher::Decrypt, output.data(), decrypted.data(), padded));
-        std::vector<std::uint8_t> expected(text.begin(), text.begin() + length);
+        std::vector<std::uint8_t> expected(text.begin(), text.begin() + std::ptrdiff_t(length));
         expected.resize(padded, std::uint8_t(padded - length));
         EXPECT_EQ(decrypted, expected);
     }

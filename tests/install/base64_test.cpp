@@ -22,7 +22,7 @@ std::string decode(const std::string &text)
     const std::size_t count = base64Decode(text.data(), output.data(), text.size());
     if (count == 0)
         return "<fail>";
-    return std::string(output.begin(), output.begin() + count);
+    return std::string(output.begin(), output.begin() + std::ptrdiff_t(count));
 }
 
 struct Pair

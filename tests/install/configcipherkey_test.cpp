@@ -13,7 +13,8 @@ namespace {
 std::string hexText(std::string_view bytes, const char *digits)
 {
     std::string text;
-    for (unsigned char byte : bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
         text += digits[byte >> 4];
         text += digits[byte & 15];
     }

@@ -94,7 +94,7 @@ TEST_F(KFileVersionInfoFilesTest, TypeFieldOfAStringDoesNotMatter)
 {
     TemporaryDirectory directory;
     const std::vector<unsigned char> one = readBytes(versionFixture("one.dll"));
-    for (const std::uint16_t type : {0, 2}) {
+    for (const std::uint16_t type : {std::uint16_t(0), std::uint16_t(2)}) {
         SCOPED_TRACE(type);
         const std::filesystem::path file = directory.write(
             "company" + std::to_string(type) + ".dll", withNodeType(one, u"CompanyName", type));

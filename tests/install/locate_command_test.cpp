@@ -108,8 +108,8 @@ TEST_P(LocateCommand, PrintsRootAndEdition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hives, LocateCommand, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CommandCase> &info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<CommandCase> &instance) {
+                             return instance.param.name;
                          });
 
 } // namespace

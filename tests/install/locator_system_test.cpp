@@ -95,8 +95,8 @@ TEST_P(ReadRegistryString, ReadsTheSystemsRegistry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ReadRegistryString, testing::ValuesIn(kStringCases),
-                         [](const testing::TestParamInfo<StringCase> &info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<StringCase> &instance) {
+                             return instance.param.name;
                          });
 
 // A copy of the probe in a directory of its own, and (on Linux) hive files of the test's own.

@@ -4,13 +4,14 @@
 // (--gtest_filter=Suite.Name).
 #include "locatorfixture.h"
 
+#include "support/testname.h"
+
 #include "install/installlocator.h"
 #include "install/interactiveuser.h"
 #include "install/pdfedition.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
-#include <map>
 #include <new>
 
 namespace {
@@ -44,6 +45,7 @@ struct RegValue
 
 struct LocateCase
 {
+    const char *name;
     std::optional<std::u16string> executable; // "|": the separator; none: no path
     bool marker;                              // vrnlite.dll beside the executable
     std::optional<std::u16string> pdf;        // "Support/JUXPDFStandalone" beside it
@@ -58,235 +60,174 @@ constexpr bool kMarker = true;
 constexpr bool kNoMarker = false;
 const std::optional<std::u16string> kSuite; // no edition entry: the full suite
 
-// One row per test below, by the test's name.
-const std::map<std::string, LocateCase> kCases = {
+const LocateCase kCases[] = {
     {"MarkerBesideExecutableWins",
-     {kHost,
-      kMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(u"C:\\Suite")}},
-      u"|opt|host",
-      {}}},
+     kHost,
+     kMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(u"C:\\Suite")}},
+     u"|opt|host",
+     {}},
     {"InteractiveUserFirst",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(u"C:\\Suite")},
-       {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
-      u"C:\\Suite|office6",
-      {"HKCU1000 SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(u"C:\\Suite")},
+      {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
+     u"C:\\Suite|office6",
+     {"HKCU1000 SUITE InstallRoot"}},
     {"MachineWhenUserHasNone",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
-      u"D:\\Machine|office6",
-      {"HKCU1000 SUITE", "HKLM SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
+     u"D:\\Machine|office6",
+     {"HKCU1000 SUITE", "HKLM SUITE InstallRoot"}},
     {"DwordCountsAsAbsent",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", platform::kRegDword, {1, 0, 0, 0}},
-       {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
-      u"D:\\Machine|office6",
-      {"HKCU1000 SUITE InstallRoot", "HKLM SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", platform::kRegDword, {1, 0, 0, 0}},
+      {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
+     u"D:\\Machine|office6",
+     {"HKCU1000 SUITE InstallRoot", "HKLM SUITE InstallRoot"}},
     {"ExpandableStringIsNotExpanded",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", platform::kRegExpandSz, sz(u"%ProgramFiles%\\Suite")}},
-      u"%ProgramFiles%\\Suite|office6",
-      {"HKCU1000 SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", platform::kRegExpandSz, sz(u"%ProgramFiles%\\Suite")}},
+     u"%ProgramFiles%\\Suite|office6",
+     {"HKCU1000 SUITE InstallRoot"}},
     {"EmptyValueGivesSeparatorAndOffice6",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(u"")}},
-      u"|office6",
-      {"HKCU1000 SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(u"")}},
+     u"|office6",
+     {"HKCU1000 SUITE InstallRoot"}},
     {"LongestValueThatFits",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(k259)}},
-      k259 + u"|office6",
-      {"HKCU1000 SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(k259)}},
+     k259 + u"|office6",
+     {"HKCU1000 SUITE InstallRoot"}},
     {"FullBufferWithoutNul",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(k260, false)}},
-      k260 + u"|office6",
-      {"HKCU1000 SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(k260, false)}},
+     k260 + u"|office6",
+     {"HKCU1000 SUITE InstallRoot"}},
     {"OverLongValueFailsAndMachineIsTried",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(k260)},
-       {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
-      u"D:\\Machine|office6",
-      {"HKCU1000 SUITE InstallRoot", "HKLM SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(k260)},
+      {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
+     u"D:\\Machine|office6",
+     {"HKCU1000 SUITE InstallRoot", "HKLM SUITE InstallRoot"}},
     {"TrailingSeparatorIsKept",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(nativePath(u"|srv|suite|"))}},
-      u"|srv|suite||office6",
-      {"HKCU1000 SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(nativePath(u"|srv|suite|"))}},
+     u"|srv|suite||office6",
+     {"HKCU1000 SUITE InstallRoot"}},
     {"NoInstallRootGivesExecutableDirectory",
-     {kHost,
-      kNoMarker,
-      kSuite,
-      {{"HKLM", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"E:\\Uninstall")},
-       {"HKLM", "SUITE", u"Other", kSz, sz(u"D:\\Other")}},
-      u"|opt|host",
-      {"HKCU1000 SUITE", "HKLM SUITE InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     kSuite,
+     {{"HKLM", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"E:\\Uninstall")},
+      {"HKLM", "SUITE", u"Other", kSz, sz(u"D:\\Other")}},
+     u"|opt|host",
+     {"HKCU1000 SUITE", "HKLM SUITE InstallRoot"}},
     {"NoExecutablePathUsesUninstallEntryOfMachine",
-     {std::nullopt,
-      kNoMarker,
-      kSuite,
-      {{"HKLM", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"E:\\Uninstall")}},
-      u"E:\\Uninstall|office6",
-      {"HKCU1000 SUITE", "HKLM SUITE", "HKCU1000 SUITE-UNINSTALL",
-       "HKLM SUITE-UNINSTALL LocationRoot"}}},
+     std::nullopt,
+     kNoMarker,
+     kSuite,
+     {{"HKLM", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"E:\\Uninstall")}},
+     u"E:\\Uninstall|office6",
+     {"HKCU1000 SUITE", "HKLM SUITE", "HKCU1000 SUITE-UNINSTALL",
+      "HKLM SUITE-UNINSTALL LocationRoot"}},
     {"NoExecutablePathUsesUninstallEntryOfUser",
-     {std::nullopt,
-      kNoMarker,
-      kSuite,
-      {{"HKCU1000", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"F:\\Mine")},
-       {"HKLM", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"E:\\Uninstall")}},
-      u"F:\\Mine|office6",
-      {"HKCU1000 SUITE", "HKLM SUITE", "HKCU1000 SUITE-UNINSTALL LocationRoot"}}},
+     std::nullopt,
+     kNoMarker,
+     kSuite,
+     {{"HKCU1000", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"F:\\Mine")},
+      {"HKLM", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"E:\\Uninstall")}},
+     u"F:\\Mine|office6",
+     {"HKCU1000 SUITE", "HKLM SUITE", "HKCU1000 SUITE-UNINSTALL LocationRoot"}},
     {"NoSourceAtAllGivesEmptyRoot",
-     {std::nullopt,
-      kNoMarker,
-      kSuite,
-      {},
-      u"",
-      {"HKCU1000 SUITE", "HKLM SUITE", "HKCU1000 SUITE-UNINSTALL", "HKLM SUITE-UNINSTALL"}}},
+     std::nullopt,
+     kNoMarker,
+     kSuite,
+     {},
+     u"",
+     {"HKCU1000 SUITE", "HKLM SUITE", "HKCU1000 SUITE-UNINSTALL", "HKLM SUITE-UNINSTALL"}},
     {"PdfEditionReadsOnlyItsInstallerKey",
-     {kHost,
-      kNoMarker,
-      u"TRUE",
-      {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(u"C:\\Suite")},
-       {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"C:\\Suite")},
-       {"HKLM", "PDF", u"InstallRoot", kSz, sz(u"P:\\Pdf")}},
-      u"P:\\Pdf|office6",
-      {"HKCU1000 PDF", "HKLM PDF InstallRoot"}}},
+     kHost,
+     kNoMarker,
+     u"TRUE",
+     {{"HKCU1000", "SUITE", u"InstallRoot", kSz, sz(u"C:\\Suite")},
+      {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"C:\\Suite")},
+      {"HKLM", "PDF", u"InstallRoot", kSz, sz(u"P:\\Pdf")}},
+     u"P:\\Pdf|office6",
+     {"HKCU1000 PDF", "HKLM PDF InstallRoot"}},
     // An executable at the top of the file system: its directory is empty, and the edition
     // test reads the configuration of the top directory.
     {"PdfEditionReadsOnlyItsUninstallKey",
-     {u"|host.exe",
-      kNoMarker,
-      u"true",
-      {{"HKLM", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"E:\\Suite")},
-       {"HKCU1000", "PDF-UNINSTALL", u"LocationRoot", kSz, sz(u"P:\\Pdf")}},
-      u"P:\\Pdf|office6",
-      {"HKCU1000 PDF", "HKLM PDF", "HKCU1000 PDF-UNINSTALL LocationRoot"}}},
+     u"|host.exe",
+     kNoMarker,
+     u"true",
+     {{"HKLM", "SUITE-UNINSTALL", u"LocationRoot", kSz, sz(u"E:\\Suite")},
+      {"HKCU1000", "PDF-UNINSTALL", u"LocationRoot", kSz, sz(u"P:\\Pdf")}},
+     u"P:\\Pdf|office6",
+     {"HKCU1000 PDF", "HKLM PDF", "HKCU1000 PDF-UNINSTALL LocationRoot"}},
 };
 
-class LocateInstallRoot : public LocatorFixture
+// GoogleTest names a failing row by its name.
+void PrintTo(const LocateCase &row, std::ostream *out)
 {
-protected:
-    void check()
-    {
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        const auto found = kCases.find(name);
-        ASSERT_NE(found, kCases.end()) << "no row for " << name;
-        const LocateCase &row = found->second;
-        if (row.executable)
-            m_machine.executable = nativePath(*row.executable);
-        const std::u16string directory =
-            row.executable ? nativePath(row.executable->substr(0, row.executable->rfind(u'|')))
-                           : u"";
-        const std::u16string marker = directory + platform::kPathSeparator + u"vrnlite.dll";
-        if (row.marker)
-            m_machine.files.insert(marker);
-        m_machine.pdfStandalone = row.pdf;
-        for (const RegValue &value : row.values)
-            m_machine.setValue(value.hive, keyPath(value.key), value.name, value.type, value.data);
+    *out << row.name;
+}
 
-        EXPECT_EQ(locateInstallRoot(), nativePath(row.root));
+class LocateInstallRoot : public LocatorFixture, public testing::WithParamInterface<LocateCase>
+{
+};
 
-        EXPECT_EQ(registryReads(), row.reads);
-        ASSERT_GE(m_machine.events.size(), 2u);
-        EXPECT_EQ(m_machine.events[0], "exe");
-        EXPECT_EQ(m_machine.events[1], "exists " + platform::utf16ToUtf8(marker));
-        // Nobody to impersonate here (no shell); the interactive user's key stays open.
-        EXPECT_TRUE(m_machine.eventsStartingWith({"impersonate", "revert"}).empty());
-        using Objects = std::vector<std::string>;
-        EXPECT_EQ(m_machine.openObjects(), row.marker ? Objects{} : Objects{"key HKCU1000"});
-        if (row.marker) {
-            EXPECT_TRUE(m_machine.eventsStartingWith({"profile", "current user", "thread"}).empty())
-                << "with the marker neither the edition nor the interactive user is looked up";
-        }
+TEST_P(LocateInstallRoot, FindsTheRootReadingOnlyWhatItNeeds)
+{
+    const LocateCase &row = GetParam();
+    if (row.executable)
+        m_machine.executable = nativePath(*row.executable);
+    const std::u16string directory =
+        row.executable ? nativePath(row.executable->substr(0, row.executable->rfind(u'|'))) : u"";
+    const std::u16string marker = directory + platform::kPathSeparator + u"vrnlite.dll";
+    if (row.marker)
+        m_machine.files.insert(marker);
+    m_machine.pdfStandalone = row.pdf;
+    for (const RegValue &value : row.values)
+        m_machine.setValue(value.hive, keyPath(value.key), value.name, value.type, value.data);
+
+    EXPECT_EQ(locateInstallRoot(), nativePath(row.root));
+
+    EXPECT_EQ(registryReads(), row.reads);
+    ASSERT_GE(m_machine.events.size(), 2u);
+    EXPECT_EQ(m_machine.events[0], "exe");
+    EXPECT_EQ(m_machine.events[1], "exists " + platform::utf16ToUtf8(marker));
+    // Nobody to impersonate here (no shell); the interactive user's key stays open.
+    EXPECT_TRUE(m_machine.eventsStartingWith({"impersonate", "revert"}).empty());
+    using Objects = std::vector<std::string>;
+    EXPECT_EQ(m_machine.openObjects(), row.marker ? Objects{} : Objects{"key HKCU1000"});
+    if (row.marker) {
+        EXPECT_TRUE(m_machine.eventsStartingWith({"profile", "current user", "thread"}).empty())
+            << "with the marker neither the edition nor the interactive user is looked up";
     }
-};
+}
 
-TEST_F(LocateInstallRoot, MarkerBesideExecutableWins)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, InteractiveUserFirst)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, MachineWhenUserHasNone)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, DwordCountsAsAbsent)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, ExpandableStringIsNotExpanded)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, EmptyValueGivesSeparatorAndOffice6)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, LongestValueThatFits)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, FullBufferWithoutNul)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, OverLongValueFailsAndMachineIsTried)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, TrailingSeparatorIsKept)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, NoInstallRootGivesExecutableDirectory)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, NoExecutablePathUsesUninstallEntryOfMachine)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, NoExecutablePathUsesUninstallEntryOfUser)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, NoSourceAtAllGivesEmptyRoot)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, PdfEditionReadsOnlyItsInstallerKey)
-{
-    check();
-}
-TEST_F(LocateInstallRoot, PdfEditionReadsOnlyItsUninstallKey)
-{
-    check();
-}
+INSTANTIATE_TEST_SUITE_P(Rows, LocateInstallRoot, testing::ValuesIn(kCases),
+                         testsupport::CaseName());
 
 using InteractiveUser = LocatorFixture;
 

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u""},
         StringCase{"Fits", platform::kRegSz, sz(std::u16string(259, u'x')), platform::kSOk,
                    std::u16string(259, u'x')}),
-    [](const testing::TestParamInfo<StringCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<StringCase> &instance) { return instance.param.name; });
 
 TEST_F(LocatorFixture, ReadRegistryStringFailsWithoutKeyOrValue)
 {
@@ -208,7 +208,9 @@ protected:
             return token.get() == platform::kInvalidHandle ? 0 : 0xFFFFFFFF;
         platform::Sid sid;
         EXPECT_EQ(m_machine.tokenUser(token.get(), sid), platform::kErrorSuccess);
-        return sid.size() == 12 ? sid[8] | sid[9] << 8 | sid[10] << 16 | sid[11] << 24 : 0xFFFFFFFF;
+        return sid.size() == 12 ? std::uint32_t(sid[8]) | std::uint32_t(sid[9]) << 8 |
+                                      std::uint32_t(sid[10]) << 16 | std::uint32_t(sid[11]) << 24
+                                : 0xFFFFFFFF;
     }
 };
 
@@ -279,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditionCase{"Mixed", u"tRuE", true}, EditionCase{"One", u"1", false},
                     EditionCase{"Yes", u"yes", false}, EditionCase{"Padded", u" true", false},
                     EditionCase{"Empty", u"", false}, EditionCase{"Missing", std::nullopt, false}),
-    [](const testing::TestParamInfo<EditionCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<EditionCase> &instance) { return instance.param.name; });
 
 // Without a directory there is no configuration to read: the full suite.
 TEST_F(LocatorFixture, EditionWithoutExecutableDirectoryIsTheSuite)

@@ -50,8 +50,8 @@ Bytes opensslUnbase64(const std::string &text)
         bytes.data(), reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
     EXPECT_GE(length, 0);
     // EVP_DecodeBlock counts the padding as bytes.
-    const auto padding =
-        std::count(text.end() - std::min<std::size_t>(2, text.size()), text.end(), '=');
+    const auto padding = std::count(
+        text.end() - std::min<std::ptrdiff_t>(2, std::ptrdiff_t(text.size())), text.end(), '=');
     bytes.resize(std::size_t(std::max(0, length)) - std::size_t(padding));
     return bytes;
 }

@@ -6,10 +6,10 @@
 #include <QDateTime>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <cerrno>
 
 namespace {
 
@@ -104,9 +104,10 @@ TEST_F(ModuleTest, ManyHandOffsFromOneHostLeaveNoChildAndNoDescriptor)
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(entryPoint(nullptr, module, commandLine, 1), 1) << "hand-off " << i;
     EXPECT_EQ(testsupport::openDescriptors(), descriptors);
-    EXPECT_EQ(testsupport::childProcesses(0), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(testsupport::childProcesses('Z'), 0);
+    // No child is left, running or ended: the kernel says so at once, and leaves any it finds.
+    siginfo_t child = {};
+    EXPECT_EQ(waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT), -1) << child.si_pid;
+    EXPECT_EQ(errno, ECHILD);
     dlclose(module);
     testsupport::recordLauncherIn(recordPath());
 }

@@ -3,6 +3,7 @@
 // what it receives. The same table (requestcases.h) runs natively and under wine, so the Linux
 // and the Windows module hand over the same launcher arguments and payloads.
 #include "requestcases.h"
+#include "startedprocesses.h"
 #include "suitesettings.h"
 
 #include "formats/cmdline.h"
@@ -180,8 +181,10 @@ TEST_F(RequestTest, UserScopeComesFirst)
 TEST_F(RequestTest, LauncherLineOverTheLimitStartsNothing)
 {
     installSuite(SettingsScope::User, "Demo Suite");
+    const StartedProcesses started;
+    ASSERT_TRUE(started.isWatching());
     EXPECT_EQ(runLoader("/photo2pdf " + longFileName()), 1);
-    QThread::msleep(500);
+    EXPECT_FALSE(started.startedBesides(1)) << "the loader started a process";
     EXPECT_FALSE(QFile::exists(m_record));
 }
 
@@ -209,6 +212,8 @@ TEST_F(RequestTest, LoaderStatusesForUsageAndLoadErrors)
 
 TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
 {
+    const StartedProcesses started;
+    ASSERT_TRUE(started.isWatching());
     const Printed printed =
         runLoaderPrinting({"--verbose"}, QString::fromUtf16(kRequestCases[0].commandLine));
     EXPECT_EQ(printed.status, 1);
@@ -225,7 +230,7 @@ TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
                                "write " +
                                    what + " in " + user + " (user) or " +
                                    installRootSettingPlace(SettingsScope::Machine) + " (system)");
-    QThread::msleep(300);
+    EXPECT_FALSE(started.startedBesides(1)) << "the loader started a process";
     EXPECT_FALSE(QFile::exists(m_record));
 }
 
@@ -236,6 +241,8 @@ TEST_F(RequestTest, NoInstallationStartsNothingAndTheVerboseRunSaysWhy)
 // about the name.
 TEST_F(RequestTest, SettingThatLosesCharactersStartsNothingAndOnlyOurLineIsPrinted)
 {
+    const StartedProcesses started;
+    ASSERT_TRUE(started.isWatching());
     const QString root = QFileInfo(installSuite(SettingsScope::User, "S")).path() + "/office6";
     installSuite(SettingsScope::User, QString::fromUtf16(u"S/b\uFFFD"));
     const QByteArray cutAtNul = root.toUtf8() + QByteArray("\0/elsewhere/office6", 19);
@@ -276,7 +283,8 @@ TEST_F(RequestTest, SettingThatLosesCharactersStartsNothingAndOnlyOurLineIsPrint
                   verbose.errors)
             << verbose.errors.join('\n').toStdString();
     }
-    QThread::msleep(300);
+    EXPECT_FALSE(started.startedBesides(int(2 * std::size(cases))))
+        << "the loader started a process";
     EXPECT_FALSE(QFile::exists(m_record));
 }
 
@@ -286,19 +294,24 @@ TEST_F(RequestTest, DryRunPrintsWhatTheLauncherThenReceives)
 {
     installSuite(SettingsScope::User, "Demo Suite");
     const QString request = QString::fromUtf16(kRequestCases[0].commandLine);
-    const Printed printed = runLoaderPrinting({"--dry-run"}, request);
-    EXPECT_EQ(printed.status, 0);
-    const QStringList lines = printed.output.filter(QRegularExpression("^command line: "));
-    ASSERT_EQ(lines.size(), 1) << printed.output.join('\n').toStdString();
-    QThread::msleep(300);
-    EXPECT_FALSE(QFile::exists(m_record));
+    QStringList dryRunLines;
+    {
+        const StartedProcesses started;
+        ASSERT_TRUE(started.isWatching());
+        const Printed printed = runLoaderPrinting({"--dry-run"}, request);
+        EXPECT_EQ(printed.status, 0);
+        dryRunLines = printed.output.filter(QRegularExpression("^command line: "));
+        ASSERT_EQ(dryRunLines.size(), 1) << printed.output.join('\n').toStdString();
+        EXPECT_FALSE(started.startedBesides(1)) << "the dry run started a process";
+        EXPECT_FALSE(QFile::exists(m_record));
+    }
 
     ASSERT_EQ(runLoader(request), 0);
     const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
     ASSERT_TRUE(record.found);
     QStringList split;
     for (const std::u16string &argument : platform::splitWindowsCommandLine(
-             lines.front().mid(int(std::strlen("command line: "))).toStdU16String()))
+             dryRunLines.front().mid(int(std::strlen("command line: "))).toStdU16String()))
         split.append(QString::fromStdU16String(argument));
     EXPECT_EQ(split, QStringList{record.program} + record.arguments);
 }

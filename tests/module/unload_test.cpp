@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UnloadOrder{"reload", false}, UnloadOrder{"first", true},
                     UnloadOrder{"second", true}, UnloadOrder{"kept-runner", false},
                     UnloadOrder{"kept-gradient", false}, UnloadOrder{"freed-id", false}),
-    [](const testing::TestParamInfo<UnloadOrder> &info) {
-        std::string name = info.param.name;
+    [](const testing::TestParamInfo<UnloadOrder> &instance) {
+        std::string name = instance.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });

@@ -42,7 +42,8 @@ wine_run() {
     "$source/tests/support/without-clock.sh" "$source/cmake/wine-run.sh" "$prefix" "$@"
 }
 windows_path() {
-    echo "Z:$1" | tr / '\\'
+    local path=Z:$1
+    echo "${path//\//\\}"
 }
 
 (cd "$work" && cmake -E tar xf "$zip")
@@ -79,8 +80,8 @@ for said in ("GNU LESSER GENERAL PUBLIC LICENSE", "GNU GENERAL PUBLIC LICENSE",
              "The Qt Company", "GCC RUNTIME LIBRARY EXCEPTION", "winpthreads"):
     assert said in notices, f"THIRD-PARTY-NOTICES.txt does not hold {said}"
 PY
-imports=$(cd "$tree" && i686-w64-mingw32-objdump -p ./*.dll ./*.exe platforms/*.dll \
-    stand-in-launcher/*.exe | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)' || true)
+imports=$(cd "$tree" && { i686-w64-mingw32-objdump -p ./*.dll ./*.exe platforms/*.dll \
+    stand-in-launcher/*.exe | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)' || true; })
 [ -z "$imports" ] || fail "needs runtime DLLs that are not in the ZIP: $imports"
 imports=$(i686-w64-mingw32-objdump -p "$tree/stand-in-launcher/vrnlaunch.exe" | grep 'DLL Name')
 if grep -qi 'qt5' <<<"$imports"; then

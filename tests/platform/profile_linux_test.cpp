@@ -65,7 +65,7 @@ TEST(ProfileLinuxTest, MoreFilesThanAreKeptAllAnswer)
                                   "[S]\nk=" + index + "\n"));
     }
     for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 20; ++i) {
+        for (std::size_t i = 0; i < 20; ++i) {
             const std::string index = std::to_string(i);
             EXPECT_EQ(platform::native::readProfileString(u"S", u"k", kCapacity, paths[i]),
                       std::u16string(index.begin(), index.end()));

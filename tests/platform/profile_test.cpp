@@ -253,8 +253,8 @@ TEST_P(IniCaseTest, ReadsLikeTheProfileFunction)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniCaseTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<IniCase> &info) {
-                             return plainName(info.param.name);
+                         [](const testing::TestParamInfo<IniCase> &instance) {
+                             return plainName(instance.param.name);
                          });
 
 TEST(ProfileTest, MissingOrUnreadableFilesReadEmpty)

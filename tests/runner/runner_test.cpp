@@ -41,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "C:/d.x/y.dwg"},
                     CadCase{"repetitions", "a.dwg|b.png|a.dwg|b.png", "a.dwg|a.dwg"},
                     CadCase{"no suffix", "dwg|.dwg", ".dwg"}),
-    [](const testing::TestParamInfo<CadCase> &info) {
+    [](const testing::TestParamInfo<CadCase> &instance) {
         std::string name;
-        for (const char c : std::string(info.param.name))
+        for (const char c : std::string(instance.param.name))
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });

@@ -95,6 +95,9 @@ TEST(SoakTest, ManyHandOffsThenManyReloads)
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as CTest does to find them) needs no suite, module or application.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     SuiteFixture suite;
     suite.prepare();
     g_suite = &suite;

@@ -14,11 +14,13 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -85,21 +87,25 @@ std::string defaultModule()
     return program + PHOTOPLUGIN_MODULE_FROM_BINDIR;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// What the command line asks for: the options, and the ARGs after them.
+struct Options
 {
-    std::vector<std::string> argv8;
-    for (const std::u16string &argument : platform::native::programArguments(argc, argv))
-        argv8.push_back(platform::utf16ToUtf8(argument));
-    argc = int(argv8.size());
     std::string module;
     std::optional<std::string> commandLineText;
     bool verbose = false;
     bool dryRun = false;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string option = argv8[std::size_t(i)];
+    std::vector<std::string> arguments;
+};
+
+// Reads the options; an exit status instead when the program is done (help, version) or the
+// options are wrong.
+std::variant<Options, int> readOptions(const std::vector<std::string> &argv8)
+{
+    const std::size_t count = argv8.size();
+    Options options;
+    std::size_t i = 1;
+    for (; i < count; ++i) {
+        const std::string option = argv8[i];
         if (option == "--") {
             ++i;
             break;
@@ -113,62 +119,68 @@ int main(int argc, char **argv)
             return 0;
         }
         if (option == "--verbose" || option == "-v") {
-            verbose = true;
+            options.verbose = true;
             continue;
         }
         if (option == "--dry-run") {
-            dryRun = true;
+            options.dryRun = true;
             continue;
         }
         if (option == "--module" || option == "--command-line") {
-            if (i + 1 >= argc)
+            if (i + 1 >= count)
                 return usageError("option " + option + " needs a value");
-            const std::string value = argv8[std::size_t(++i)];
+            const std::string value = argv8[++i];
             if (option == "--module")
-                module = value;
+                options.module = value;
             else
-                commandLineText = value;
+                options.commandLineText = value;
             continue;
         }
         if (option.rfind("--", 0) == 0)
             return usageError("unknown option " + option + " (put -- before an ARG like it)");
         break;
     }
-    const std::vector<std::string> arguments(argv8.begin() + std::min(i, argc), argv8.end());
+    options.arguments.assign(argv8.begin() + std::ptrdiff_t(std::min(i, count)), argv8.end());
+    return options;
+}
 
-    std::u16string commandLine;
-    if (commandLineText) {
-        if (!arguments.empty())
+// The command-line text for EntryPoint: the one given, or the ARGs joined by the Windows rules;
+// a usage error's status instead when neither can be.
+std::variant<std::u16string, int> commandLineOf(const Options &options)
+{
+    if (options.commandLineText) {
+        if (!options.arguments.empty())
             return usageError("--command-line takes no further arguments");
-        commandLine = platform::utf8ToUtf16(*commandLineText);
-    } else {
-        std::vector<std::u16string> wide;
-        for (const std::string &argument : arguments)
-            wide.push_back(platform::utf8ToUtf16(argument));
-        const std::optional<std::u16string> joined = platform::joinCommandLine(wide);
-        if (!joined)
-            return usageError("the first ARG cannot be written by the Windows rules (a double "
-                              "quote with white space, or a leading double quote); use "
-                              "--command-line");
-        commandLine = *joined;
-        loader::warnAboutAbsolutePaths(commandLine, arguments);
+        return platform::utf8ToUtf16(*options.commandLineText);
     }
+    std::vector<std::u16string> wide;
+    for (const std::string &argument : options.arguments)
+        wide.push_back(platform::utf8ToUtf16(argument));
+    const std::optional<std::u16string> joined = platform::joinCommandLine(wide);
+    if (!joined)
+        return usageError("the first ARG cannot be written by the Windows rules (a double "
+                          "quote with white space, or a leading double quote); use "
+                          "--command-line");
+    loader::warnAboutAbsolutePaths(*joined, options.arguments);
+    return *joined;
+}
 
-    // Set before anything writes a debug line, so the module's first line is copied too.
-    if (verbose) {
-        qputenv(platform::kDebugToStandardErrorVariable, QByteArray("1"));
-        std::fprintf(stderr, "photoplugin-run: command line: %s\n",
-                     platform::terminalText(commandLine).c_str());
-    }
-    if (dryRun)
-        return loader::printDryRun(commandLine);
+// The module to load: the default one, or the file given (a bare name is a file of the working
+// directory, not a name for the library search).
+std::string modulePath(const std::string &given)
+{
+    if (given.empty())
+        return defaultModule();
+    if (given.find(char(platform::kPathSeparator)) == std::string::npos &&
+        given.find('/') == std::string::npos)
+        return std::string(".") + char(platform::kPathSeparator) + given;
+    return given;
+}
 
-    if (module.empty())
-        module = defaultModule();
-    else if (module.find(char(platform::kPathSeparator)) == std::string::npos &&
-             module.find('/') == std::string::npos)
-        module = std::string(".") + char(platform::kPathSeparator) + module; // a file, not a name
-                                                                             // for the search
+// Loads the module, calls its EntryPoint with the command line and frees it again; the
+// program's exit status.
+int callEntryPoint(const std::string &module, const std::u16string &commandLine)
+{
     platform::LibraryHandle handle = platform::native::loadLibrary(platform::utf8ToUtf16(module));
     if (!handle) {
         // dlerror's text starts with the path itself.
@@ -196,4 +208,31 @@ int main(int argc, char **argv)
     platform::setDebugOutputCopy(false);
     loader::explainFailedHandOff(commandLine);
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> argv8;
+    for (const std::u16string &argument : platform::native::programArguments(argc, argv))
+        argv8.push_back(platform::utf16ToUtf8(argument));
+    const std::variant<Options, int> read = readOptions(argv8);
+    if (const int *status = std::get_if<int>(&read))
+        return *status;
+    const Options &options = std::get<Options>(read);
+    const std::variant<std::u16string, int> text = commandLineOf(options);
+    if (const int *status = std::get_if<int>(&text))
+        return *status;
+    const std::u16string &commandLine = std::get<std::u16string>(text);
+
+    // Set before anything writes a debug line, so the module's first line is copied too.
+    if (options.verbose) {
+        qputenv(platform::kDebugToStandardErrorVariable, QByteArray("1"));
+        std::fprintf(stderr, "photoplugin-run: command line: %s\n",
+                     platform::terminalText(commandLine).c_str());
+    }
+    if (options.dryRun)
+        return loader::printDryRun(commandLine);
+    return callEntryPoint(modulePath(options.module), commandLine);
 }

@@ -1,14 +1,14 @@
-#include "cmd_ntp.h"
 #include "command.h"
+#include "ntpcommand.h"
 
 namespace tool {
 
-// Each subcommand's routine lives in its own file.
-int runProtect(const std::vector<std::string> &arguments);
-int runUnprotect(const std::vector<std::string> &arguments);
-int runVersion(const std::vector<std::string> &arguments); // versioncommand.cpp
-int runConfig(const std::vector<std::string> &arguments);  // configcommand.cpp
-int runLocate(const std::vector<std::string> &arguments);  // locatecommand.cpp
+// Each subcommand's routine lives in its own file, NAMEcommand.cpp.
+int runProtect(const std::vector<std::string> &arguments);   // protectcommand.cpp
+int runUnprotect(const std::vector<std::string> &arguments); // protectcommand.cpp
+int runVersion(const std::vector<std::string> &arguments);   // versioncommand.cpp
+int runConfig(const std::vector<std::string> &arguments);    // configcommand.cpp
+int runLocate(const std::vector<std::string> &arguments);    // locatecommand.cpp
 
 const std::vector<Command> &commands()
 {

@@ -15,9 +15,9 @@ bool equalsIgnoringAsciiCase(const std::u16string &a, const char *b)
         char16_t x = a[i];
         char16_t y = static_cast<unsigned char>(b[i]);
         if (x >= u'A' && x <= u'Z')
-            x = x - u'A' + u'a';
+            x = static_cast<char16_t>(x - u'A' + u'a');
         if (y >= u'A' && y <= u'Z')
-            y = y - u'A' + u'a';
+            y = static_cast<char16_t>(y - u'A' + u'a');
         if (x != y)
             return false;
     }

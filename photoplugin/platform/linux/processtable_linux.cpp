@@ -25,7 +25,7 @@ using handletable::Kind;
 
 struct ProcessObject : handletable::Object
 {
-    explicit ProcessObject(int directory) : directory(directory) {}
+    explicit ProcessObject(int descriptor) : directory(descriptor) {}
     ~ProcessObject() override { close(directory); }
     ProcessObject(const ProcessObject &) = delete;
     ProcessObject &operator=(const ProcessObject &) = delete;

@@ -23,8 +23,8 @@ constexpr int kScannedReads = 3;
 // they are scanned, then its decoded text and the index over it.
 struct ReadFile
 {
-    ReadFile(std::string path, const FileState &state, std::string content)
-        : name(std::move(path)), state(state), bytes(std::move(content))
+    ReadFile(std::string path, const FileState &readState, std::string content)
+        : name(std::move(path)), state(readState), bytes(std::move(content))
     {
         const bool marked = bytes.compare(0, 2, "\xFF\xFE") == 0 ||
                             bytes.compare(0, 2, "\xFE\xFF") == 0 ||

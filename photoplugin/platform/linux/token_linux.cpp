@@ -19,7 +19,7 @@ using handletable::Kind;
 
 struct Token : handletable::Object
 {
-    explicit Token(uid_t user) : user(user) {}
+    explicit Token(uid_t owner) : user(owner) {}
     uid_t user;
 };
 

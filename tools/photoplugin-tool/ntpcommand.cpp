@@ -1,5 +1,5 @@
 // photoplugin-tool ntp: asks a time server for the time with the module's NTP query object.
-#include "cmd_ntp.h"
+#include "ntpcommand.h"
 #include "command.h"
 
 #include "clock/pgetntpinfo.h"
