@@ -106,10 +106,12 @@ add_dependencies(photoplugin_windows_tree ${_shipped} photoplugin_qt_runtime
     photoplugin_windows_texts)
 
 # The installed tree. The stand-in launcher has a folder of its own, so that nobody takes it for
-# the suite's launcher.
+# the suite's launcher. The public headers of the module's header set are laid out as the Debian
+# package lays them out: <photoplugin/skin/NAME.h>.
 install(TARGETS photoplugin EXPORT photopluginTargets
     RUNTIME DESTINATION .
     ARCHIVE DESTINATION lib
+    FILE_SET HEADERS DESTINATION include
     INCLUDES DESTINATION include include/photoplugin)
 install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION .)
 install(TARGETS vrnlaunch RUNTIME DESTINATION stand-in-launcher)
@@ -118,13 +120,6 @@ install(TARGETS photoplugin_metatypes LIBRARY DESTINATION . RUNTIME DESTINATION 
 install(FILES ${_qt_dlls} DESTINATION .)
 install(FILES $<TARGET_FILE:Qt5::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES ${_texts} DESTINATION .)
-
-# The headers, laid out as the Debian package lays them out: <photoplugin/skin/NAME.h>.
-install(FILES ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_export.h
-    ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_entrypoint.h DESTINATION include/photoplugin)
-list(TRANSFORM PHOTOPLUGIN_SKIN_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/photoplugin/skin/
-    OUTPUT_VARIABLE _skin_headers)
-install(FILES ${_skin_headers} DESTINATION include/photoplugin/skin)
 
 # find_package(photoplugin): the imported target photoplugin::photoplugin (the DLL and its import
 # library) with its Qt modules.
