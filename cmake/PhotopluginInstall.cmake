@@ -57,8 +57,8 @@ install(FILES ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
     DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR} COMPONENT dev)
 
 # pkg-config: the file names the prefix the tree is installed to, which `cmake --install --prefix`
-# may choose only then, so it is written when installing (under CPack, DESTDIR keeps the prefix
-# the package's). A tree moved elsewhere is read with pkg-config --define-variable=prefix=NEW.
+# may choose only then, so it is written when installing (in a package build, DESTDIR keeps the
+# prefix the package's). A tree moved elsewhere is read with pkg-config --define-variable=prefix=NEW.
 # Qt's headers ask for position-independent code, which a host's compiler may not make by default.
 set(PHOTOPLUGIN_PC_PREFIX @PHOTOPLUGIN_PC_PREFIX@)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/photoplugin.pc.in

@@ -9,7 +9,7 @@ native_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev
     python3
-    dpkg-dev file pkg-config lintian
+    dpkg-dev debhelper file pkg-config lintian
     mmdebstrap diffoscope-minimal
     chrony tzdata
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
