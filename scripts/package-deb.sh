@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from the source package in debian/ and checks them: the files of the
-# commit as they are in this checkout (git's view: no build folders) copied into a clean folder,
+# commit as they are in this checkout (no build folders) copied into a clean folder,
 # dpkg-buildpackage there (the source package and the binary packages with their -dbgsym
 # packages; without the tests, which the test command has run on its own build before; every
 # timestamp the changelog's date), then the files each package holds (and no private header),
@@ -15,10 +15,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PHOTOPLUGIN_PACKAGE_BUILD_DIR:-build-deb}
-# The sources the packages are built from and the settings, as one hash: --sources-hash prints
-# it, and the packages' folder keeps the one they were built from (sources.sha256).
+# The files the packages are built from: git's view of a checkout (no build folders), or every
+# file but the build folders of a copy of one.
+list_sources() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z
+    else
+        find . \( -path './build*' -o -path './obj-*' -o -path ./.git \) -prune -o \
+            \( -type f -o -type l \) -printf '%P\0' | LC_ALL=C sort -z
+    fi
+}
+# The sources and the settings as one hash: --sources-hash prints it, and the packages' folder
+# keeps the one they were built from (sources.sha256).
 sources_hash() {
-    { git ls-files -z | xargs -0 sha256sum -- && echo "settings: $*"; } | sha256sum | cut -d ' ' -f 1
+    { list_sources | xargs -0 sha256sum -- && echo "settings: $*"; } | sha256sum | cut -d ' ' -f 1
 }
 if [ "${1:-}" = --sources-hash ]; then
     shift
@@ -50,7 +60,7 @@ unset SOURCE_DATE_EPOCH
 rm -rf "$build"
 source="$build/source/photoplugin-$version"
 mkdir -p "$source" "$build/package"
-git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$source"
+list_sources | tar --null -T - -cf - | tar -xf - -C "$source"
 echo "building the packages in $source"
 log="$build/package-build.log"
 if ! (cd "$source" &&
