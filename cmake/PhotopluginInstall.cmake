@@ -44,9 +44,15 @@ install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION ${CMAKE_INS
 install(TARGETS vrnlaunch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/photoplugin
     COMPONENT tools)
 
-# find_package(photoplugin): the imported target photoplugin::photoplugin with its Qt modules.
+# find_package(photoplugin): the imported target photoplugin::photoplugin with its Qt modules, and
+# the Qt-free photoplugin::entrypoint.
 install(EXPORT photopluginTargets NAMESPACE photoplugin::
     DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR} COMPONENT dev)
+set(PHOTOPLUGIN_CONFIG_MODULE ${CMAKE_INSTALL_LIBDIR}/libphotoplugin.so.${PROJECT_VERSION})
+set(PHOTOPLUGIN_CONFIG_SONAME libphotoplugin.so.${PROJECT_VERSION_MAJOR})
+set(PHOTOPLUGIN_CONFIG_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
+set(PHOTOPLUGIN_CONFIG_IMPLIB)
+set(PHOTOPLUGIN_CONFIG_METATYPES)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/photopluginConfig.cmake.in
     ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
     INSTALL_DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR})
