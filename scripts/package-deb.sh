@@ -122,6 +122,21 @@ done
 for member in symbols shlibs triggers; do
     dpkg-deb -I "$runtime" "$member" >/dev/null 2>&1 || fail "libphotoplugin1 has no $member file"
 done
+# The symbols file as the package build checks it against the module's exports (as the next
+# version's build, so that no symbol of this version goes unnoticed): the file passes, and the
+# file with one export left out or with one symbol the module does not export fails.
+symbols_check() {
+    (cd "$source" && dpkg-gensymbols -q -plibphotoplugin1 -Pdebian/libphotoplugin1 -I"$1" \
+        -O/dev/null -c4 -v"$version+next") >/dev/null 2>&1
+}
+symbols=$(realpath "$source/debian/libphotoplugin1.symbols")
+symbols_check "$symbols" || fail "the symbols file does not match the module's exports"
+variant=$(mktemp)
+grep -v 'EntryPoint@Base' "$symbols" >"$variant"
+! symbols_check "$variant" || fail "a symbols file without EntryPoint passes the check"
+{ cat "$symbols" && echo ' (c++)"skin::KMenu::notExported()@Base" 1.0.0'; } >"$variant"
+! symbols_check "$variant" || fail "a symbols file with a symbol not exported passes the check"
+rm -f "$variant"
 # The debugging information of every binary, in the -dbgsym package of its package.
 for package in libphotoplugin1 photoplugin-tools; do
     [ -e "$build/package/$package-dbgsym_${version}_$arch.deb" ] || fail "no $package-dbgsym"

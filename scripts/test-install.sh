@@ -59,7 +59,7 @@ suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 # The minimal base and nothing else: the packages, their dependencies and the compilers for the
 # hosts come through the page's apt commands; apt installs no recommended packages here. apt
 # inside the root reaches a source over https only with the certificates.
-options=(--variant=minbase --quiet --aptopt="$work/acquire.conf"
+options=(--variant=minbase --aptopt="$work/acquire.conf"
     --aptopt='APT::Install-Recommends "false"')
 case " ${releases[*]}" in
 *" https://"*) options+=(--include=ca-certificates) ;;
@@ -72,7 +72,7 @@ status=0
 mmdebstrap "${options[@]}" --customize-hook="copy-in $work/test /srv" \
     --customize-hook='chroot "$1" bash /srv/test/clean_root_test.sh /srv/test' \
     "$suite" /dev/null "${sources[@]}" 2>&1 | tee "$log" |
-    grep --line-buffered -E '^(I: [a-z]+ing|-- )' | sed -u 's/^/  /' || status=${PIPESTATUS[0]}
+    grep --line-buffered -E '^(I: [a-z]+ing |-- .*:$)' | sed -u 's/^/  /' || status=${PIPESTATUS[0]}
 if [ "$status" != 0 ]; then
     tail -n 40 "$log" >&2
     echo "install test: failed (the whole log: $log)" >&2
