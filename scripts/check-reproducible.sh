@@ -3,7 +3,7 @@
 # of scripts/package-deb.sh in build-deb/package/ (built first when they are missing or were
 # built from other sources) against a second build of the same sources in another folder, with
 # the variations Debian's reproducibility checks make: another build path, umask 002, another
-# time zone and locale, another time of build (the packages' dates are the changelog's). Every
+# time zone and locale, a clock a year ahead (the packages' dates are the changelog's). Every
 # .deb, the -dbgsym packages included, must be byte-identical; when one is not, diffoscope
 # names what differs.
 set -euo pipefail
@@ -11,6 +11,12 @@ cd "$(dirname "$0")/.."
 first=${PHOTOPLUGIN_PACKAGE_BUILD_DIR:-build-deb}
 
 echo "== reproducible packages"
+for tool in faketime diffoscope; do
+    command -v "$tool" >/dev/null || {
+        echo "check-reproducible: missing $tool: run scripts/install-deps.sh (as root) first" >&2
+        exit 1
+    }
+done
 built_from=$(cat "$first/package/sources.sha256" 2>/dev/null || true)
 if [ "$built_from" != "$(bash scripts/package-deb.sh --sources-hash)" ]; then
     echo "building the packages of these sources first"
@@ -23,14 +29,18 @@ mkdir -p "$tree"
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$tree"
 
 # The variations: a locale of this machine other than the first build's, a time zone far from
-# UTC, a umask that lets the group write, another day's time of build (the build starts later).
+# UTC, a umask that lets the group write, and a clock a year and a week ahead (faketime, as
+# Debian's reproducibility checks shift it; the files' times stay what the system gives, which
+# the build tools compare).
 current=$(locale 2>/dev/null | sed -n 's/^LC_CTYPE="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p')
 other_locale=$(locale -a | grep -vixF "${current:-C}" | grep -vix posix | head -n 1)
 other_zone=Pacific/Kiritimati
-echo "building them again in $tree (umask 002, TZ=$other_zone, LC_ALL=${other_locale:-C})"
+later=(env NO_FAKE_STAT=1 faketime -f +373d)
+echo "building them again in $tree (umask 002, TZ=$other_zone, LC_ALL=${other_locale:-C}," \
+    "the clock at $("${later[@]}" date -u '+%F %R UTC'))"
 log="$copy/build.log"
 if ! (cd "$tree" && umask 002 && TZ=$other_zone LC_ALL=${other_locale:-C} LANG='' LANGUAGE='' \
-    PHOTOPLUGIN_PACKAGE_CHECKS=0 bash scripts/package-deb.sh) >"$log" 2>&1; then
+    PHOTOPLUGIN_PACKAGE_CHECKS=0 "${later[@]}" bash scripts/package-deb.sh) >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
 fi

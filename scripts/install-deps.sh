@@ -10,7 +10,7 @@ native_packages=(
     libssl-dev
     python3
     dpkg-dev debhelper file pkg-config lintian
-    mmdebstrap diffoscope-minimal
+    mmdebstrap diffoscope-minimal faketime
     chrony tzdata
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
