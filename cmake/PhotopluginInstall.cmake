@@ -17,9 +17,11 @@ endforeach()
 set(PHOTOPLUGIN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/photoplugin)
 set(PHOTOPLUGIN_INSTALL_SYSTEMDIR ${CMAKE_INSTALL_LIBDIR}/${PHOTOPLUGIN_SYSTEM_DIR_NAME})
 
-# The module, with its SONAME link and the development link.
+# The module, with its SONAME link and the development link, and the public headers of its
+# header set.
 install(TARGETS photoplugin EXPORT photopluginTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin)
 
 # The module's system directory, and the libraries that the module loads from there: one line
@@ -42,18 +44,15 @@ install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION ${CMAKE_INS
 install(TARGETS vrnlaunch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/photoplugin
     COMPONENT tools)
 
-# The headers a host needs for the exported skin classes, included as
-# <photoplugin/skin/NAME.h> (or "skin/NAME.h" with the older include folder).
-install(FILES ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_export.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin COMPONENT dev)
-list(TRANSFORM PHOTOPLUGIN_SKIN_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/photoplugin/skin/
-    OUTPUT_VARIABLE _skin_headers)
-install(FILES ${_skin_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/photoplugin/skin
-    COMPONENT dev)
-
-# find_package(photoplugin): the imported target photoplugin::photoplugin with its Qt modules.
+# find_package(photoplugin): the imported target photoplugin::photoplugin with its Qt modules, and
+# the Qt-free photoplugin::entrypoint.
 install(EXPORT photopluginTargets NAMESPACE photoplugin::
     DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR} COMPONENT dev)
+set(PHOTOPLUGIN_CONFIG_MODULE ${CMAKE_INSTALL_LIBDIR}/libphotoplugin.so.${PROJECT_VERSION})
+set(PHOTOPLUGIN_CONFIG_SONAME libphotoplugin.so.${PROJECT_VERSION_MAJOR})
+set(PHOTOPLUGIN_CONFIG_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
+set(PHOTOPLUGIN_CONFIG_IMPLIB)
+set(PHOTOPLUGIN_CONFIG_METATYPES)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/photopluginConfig.cmake.in
     ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
     INSTALL_DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR})
@@ -64,8 +63,8 @@ install(FILES ${PROJECT_BINARY_DIR}/photopluginConfig.cmake
     DESTINATION ${PHOTOPLUGIN_INSTALL_CMAKEDIR} COMPONENT dev)
 
 # pkg-config: the file names the prefix the tree is installed to, which `cmake --install --prefix`
-# may choose only then, so it is written when installing (under CPack, DESTDIR keeps the prefix
-# the package's). A tree moved elsewhere is read with pkg-config --define-variable=prefix=NEW.
+# may choose only then, so it is written when installing (in a package build, DESTDIR keeps the
+# prefix the package's). A tree moved elsewhere is read with pkg-config --define-variable=prefix=NEW.
 # Qt's headers ask for position-independent code, which a host's compiler may not make by default.
 set(PHOTOPLUGIN_PC_PREFIX @PHOTOPLUGIN_PC_PREFIX@)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/photoplugin.pc.in
@@ -77,18 +76,20 @@ install(CODE "
 install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/photoplugin.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
-# The manual pages, compressed as Debian keeps them.
+# The manual pages, their header line with the date of the sources (SOURCE_DATE_EPOCH when set,
+# as in a package build) and the version, compressed as Debian keeps them.
+string(TIMESTAMP PHOTOPLUGIN_MAN_DATE "%Y-%m-%d" UTC)
 set(_man_pages)
 foreach(_page photoplugin-run.1 photoplugin-tool.1)
     string(REGEX REPLACE "\\.1$" "" _tool ${_page})
-    set(_source ${PROJECT_SOURCE_DIR}/tools/${_tool}/${_page})
-    set(_compressed ${PROJECT_BINARY_DIR}/man/${_page}.gz)
+    set(_page_file ${PROJECT_BINARY_DIR}/man/${_page})
+    configure_file(${PROJECT_SOURCE_DIR}/tools/${_tool}/${_page} ${_page_file} @ONLY)
+    set(_compressed ${_page_file}.gz)
     add_custom_command(OUTPUT ${_compressed}
-        COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" sh ${_source} ${_compressed}
-        DEPENDS ${_source} VERBATIM)
+        COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" sh ${_page_file} ${_compressed}
+        DEPENDS ${_page_file} VERBATIM)
     list(APPEND _man_pages ${_compressed})
 endforeach()
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
 add_custom_target(photoplugin_man_pages ALL DEPENDS ${_man_pages})
 install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
 

@@ -94,6 +94,7 @@ add_custom_command(OUTPUT ${_texts}
         -DQT_LICENCES=${_qt_licences} -DGCC_COPYRIGHT=${_gcc_copyright}
         -DMINGW_COPYRIGHT=${_mingw_copyright} -P ${PROJECT_SOURCE_DIR}/cmake/windows-texts.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/windows-texts.cmake ${PROJECT_SOURCE_DIR}/LICENSE
+        ${PROJECT_SOURCE_DIR}/debian/control
         ${_templates}/README.txt.in ${_templates}/THIRD-PARTY-NOTICES.txt.in
         ${_qt_licences}/copyright ${_qt_licences}/LICENSE.LGPL3 ${_qt_licences}/LICENSE.GPL3
         ${_gcc_copyright} ${_mingw_copyright}
@@ -106,31 +107,33 @@ add_dependencies(photoplugin_windows_tree ${_shipped} photoplugin_qt_runtime
     photoplugin_windows_texts)
 
 # The installed tree. The stand-in launcher has a folder of its own, so that nobody takes it for
-# the suite's launcher.
+# the suite's launcher. The public headers of the module's header set are laid out as the Debian
+# package lays them out: <photoplugin/skin/NAME.h>.
 install(TARGETS photoplugin EXPORT photopluginTargets
     RUNTIME DESTINATION .
     ARCHIVE DESTINATION lib
+    FILE_SET HEADERS DESTINATION include
     INCLUDES DESTINATION include include/photoplugin)
 install(TARGETS photoplugin-run photoplugin-tool RUNTIME DESTINATION .)
 install(TARGETS vrnlaunch RUNTIME DESTINATION stand-in-launcher)
 # The meta-type library, which the module loads from its own folder and never unloads.
 install(TARGETS photoplugin_metatypes LIBRARY DESTINATION . RUNTIME DESTINATION .)
+install(FILES ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/photoplugin-metatypes.dll.a DESTINATION lib)
 install(FILES ${_qt_dlls} DESTINATION .)
 install(FILES $<TARGET_FILE:Qt5::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES ${_texts} DESTINATION .)
 
-# The headers, laid out as the Debian package lays them out: <photoplugin/skin/NAME.h>.
-install(FILES ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_export.h
-    ${PROJECT_SOURCE_DIR}/photoplugin/photoplugin_entrypoint.h DESTINATION include/photoplugin)
-list(TRANSFORM PHOTOPLUGIN_SKIN_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/photoplugin/skin/
-    OUTPUT_VARIABLE _skin_headers)
-install(FILES ${_skin_headers} DESTINATION include/photoplugin/skin)
-
 # find_package(photoplugin): the imported target photoplugin::photoplugin (the DLL and its import
-# library) with its Qt modules.
+# library) with its Qt modules and the meta-type library among its runtime DLLs, and the Qt-free
+# photoplugin::entrypoint.
 include(CMakePackageConfigHelpers)
 set(_cmake_dir lib/cmake/photoplugin)
 install(EXPORT photopluginTargets NAMESPACE photoplugin:: DESTINATION ${_cmake_dir})
+set(PHOTOPLUGIN_CONFIG_MODULE photoplugin.dll)
+set(PHOTOPLUGIN_CONFIG_IMPLIB lib/photoplugin.dll.a)
+set(PHOTOPLUGIN_CONFIG_INCLUDEDIR include)
+set(PHOTOPLUGIN_CONFIG_METATYPES photoplugin-metatypes.dll)
+set(PHOTOPLUGIN_CONFIG_METATYPES_IMPLIB lib/photoplugin-metatypes.dll.a)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/photopluginConfig.cmake.in
     ${PROJECT_BINARY_DIR}/photopluginConfig.cmake INSTALL_DESTINATION ${_cmake_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/photopluginConfigVersion.cmake

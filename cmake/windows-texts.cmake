@@ -19,6 +19,15 @@ endfunction()
 read_text(${SOURCE_DIR}/LICENSE _licence)
 write_crlf(${OUTPUT_DIR}/LICENSE.txt "${_licence}")
 
+# Where photoplugin's source is had: the address the source package names (debian/control).
+file(STRINGS ${SOURCE_DIR}/debian/control PHOTOPLUGIN_HOMEPAGE REGEX "^Homepage: " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Homepage: *" "" PHOTOPLUGIN_HOMEPAGE "${PHOTOPLUGIN_HOMEPAGE}")
+# Qt's source package as apt and Debian's snapshot archive name that one version of it.
+string(REPLACE " " "=" PHOTOPLUGIN_QT_SOURCE_APT "${PHOTOPLUGIN_QT_SOURCE}")
+string(REPLACE " " "/" PHOTOPLUGIN_QT_SOURCE_SNAPSHOT "${PHOTOPLUGIN_QT_SOURCE}")
+set(PHOTOPLUGIN_QT_SOURCE_SNAPSHOT
+    "https://snapshot.debian.org/package/${PHOTOPLUGIN_QT_SOURCE_SNAPSHOT}/")
+
 set(_templates ${SOURCE_DIR}/packaging/windows)
 read_text(${_templates}/README.txt.in _readme)
 string(CONFIGURE "${_readme}" _readme @ONLY)

@@ -68,7 +68,14 @@ done
 
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
-flock 9
+if ! flock -n 9; then
+    echo "waiting for another run that builds Qt into $prefix (its lock: $prefix.lock)"
+    waited=0
+    until flock -w 30 9; do
+        waited=$((waited + 30))
+        echo "  still waiting for the other run's Qt build ($waited s)"
+    done
+fi
 # Another run may have finished the same build while this one waited.
 if built && has_licences; then
     echo "Qt $qt_version for Windows is in $prefix"
@@ -139,20 +146,39 @@ for tool in gcc g++; do
 done
 export PATH=$work/bin:$PATH
 
+# Runs one long step with its output in LOG, saying every 30 s that it is alive (its time and
+# the objects compiled so far); shows the end of LOG when the step fails.
+#   long_step WHAT LOG COMMAND [ARGUMENT...]
+long_step() {
+    local what=$1 log=$2 started=$SECONDS status=0 pid report
+    shift 2
+    echo "-- $what"
+    "$@" >"$log" 2>&1 &
+    pid=$!
+    report=$((started + 30))
+    while kill -0 "$pid" 2>/dev/null; do
+        sleep 1
+        if [ "$SECONDS" -ge "$report" ]; then
+            echo "  $what: $((SECONDS - started)) s, $(find "$work/build" -name '*.o' | wc -l)" \
+                "objects compiled"
+            report=$((report + 30))
+        fi
+    done
+    wait "$pid" || status=$?
+    if [ "$status" != 0 ]; then
+        tail -n 60 "$log" >&2
+        exit 1
+    fi
+    echo "  ($what: $((SECONDS - started)) s)"
+}
+
 mkdir -p "$work/build"
 cd "$work/build"
-"$source_dir/configure" -prefix "$prefix" "${options[@]}" >"$work/configure.log" 2>&1 || {
-    tail -n 60 "$work/configure.log" >&2
-    exit 1
-}
-make -s -j "$jobs" >"$work/build.log" 2>&1 || {
-    tail -n 60 "$work/build.log" >&2
-    exit 1
-}
-make -s install INSTALL_ROOT="$work/root" >"$work/install.log" 2>&1 || {
-    tail -n 60 "$work/install.log" >&2
-    exit 1
-}
+long_step "configuring Qt" "$work/configure.log" \
+    "$source_dir/configure" -prefix "$prefix" "${options[@]}"
+long_step "building Qt" "$work/build.log" make -s -j "$jobs"
+long_step "installing Qt into a staging root" "$work/install.log" \
+    make -s install INSTALL_ROOT="$work/root"
 
 install_licences "$source_dir" "$work/root$prefix"
 

@@ -9,8 +9,8 @@ native_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libssl-dev
     python3
-    dpkg-dev file pkg-config lintian
-    mmdebstrap diffoscope-minimal
+    dpkg-dev debhelper file pkg-config lintian
+    mmdebstrap diffoscope-minimal faketime
     chrony tzdata
     shellcheck
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64

@@ -1,66 +1,83 @@
 #!/usr/bin/env bash
-# Builds the Debian packages and checks them: a build configured as Debian configures one (prefix
-# /usr, the multiarch library folder, Debian's build flags with every hardening feature, no
-# tests), CPack's DEB generator with the commit's time for every timestamp (SOURCE_DATE_EPOCH
-# when set), then the files each package holds (and no private header), the dependencies they
-# declare, lintian (any error or warning fails, unless an override in packaging/lintian-overrides/
-# gives its reason; so does any hardening tag), and the packages installed with dpkg into a
-# scratch root, whose tools, started by name, hand a request to the stand-in launcher that comes
-# with them. The build lies in build-deb/ (PHOTOPLUGIN_PACKAGE_BUILD_DIR changes it); the
-# arguments go to the configuring cmake.
+# Builds the Debian packages from the source package in debian/ and checks them: the files of the
+# commit as they are in this checkout (no build folders) copied into a clean folder,
+# dpkg-buildpackage there (the source package and the binary packages with their -dbgsym
+# packages; without the tests, which the test command has run on its own build before; every
+# timestamp the changelog's date), then the files each package holds (and no private header),
+# the fields and dependencies they declare, lintian on the source and the binary packages (any
+# error or warning fails, unless an override in debian/ gives its reason; so does any hardening
+# tag), and the packages installed with dpkg into a scratch root, whose tools, started by name,
+# hand a request to the stand-in launcher that comes with them. The packages lie in
+# build-deb/package/ (PHOTOPLUGIN_PACKAGE_BUILD_DIR changes build-deb/); the arguments are
+# further settings of the build.
 #   bash scripts/package-deb.sh [-DNAME=VALUE...]
+#   bash scripts/package-deb.sh --sources-hash [-DNAME=VALUE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PHOTOPLUGIN_PACKAGE_BUILD_DIR:-build-deb}
+# The files the packages are built from: git's view of a checkout (no build folders), or every
+# file but the build folders of a copy of one.
+list_sources() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z
+    else
+        find . \( -path './build*' -o -path './obj-*' -o -path ./.git \) -prune -o \
+            \( -type f -o -type l \) -printf '%P\0' | LC_ALL=C sort -z
+    fi
+}
+# The sources and the settings as one hash: --sources-hash prints it, and the packages' folder
+# keeps the one they were built from (sources.sha256).
+sources_hash() {
+    { list_sources | xargs -0 sha256sum -- && echo "settings: $*"; } | sha256sum | cut -d ' ' -f 1
+}
+if [ "${1:-}" = --sources-hash ]; then
+    shift
+    sources_hash "$@"
+    exit 0
+fi
 for argument in "$@"; do
     case $argument in
-    -*) ;;
+    -D*[[:space:]]*)
+        echo "package-deb: '$argument' holds a space, which the package build cannot pass" >&2
+        exit 2
+        ;;
+    -D*) ;;
     *)
-        echo "package-deb: '$argument' is no cmake option; the packages are built in $build/" >&2
+        echo "package-deb: '$argument' is no cmake setting (-DNAME=VALUE)" >&2
         exit 2
         ;;
     esac
 done
 jobs=${PHOTOPLUGIN_JOBS:-$(nproc)}
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-
-# Debian's flags (fortify, stack protector, relro, bindnow; the source folder's path mapped to
-# "."), as a package build of Debian's own gets them.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-# The packages' timestamps: the commit's time, so that two builds of one commit are alike.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-        SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*  //p' packaging/changelog.in)" +%s)
-fi
-export SOURCE_DATE_EPOCH
+version=$(dpkg-parsechangelog -SVersion)
+arch=$(dpkg --print-architecture)
 
 echo "== Debian packages"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_INSTALL_LIBDIR="lib/$multiarch" -DCMAKE_INSTALL_DOCDIR=share/doc/photoplugin-tools \
-    -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
-    -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DPHOTOPLUGIN_TESTS=OFF "$@" >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
-rm -rf "$build/package"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/package" >/dev/null
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-arch=$(dpkg --print-architecture)
+# The date of every file and of the packages is the changelog's, as dpkg-buildpackage sets it
+# when nothing else does.
+unset SOURCE_DATE_EPOCH
+rm -rf "$build"
+source="$build/source/photoplugin-$version"
+mkdir -p "$source" "$build/package"
+list_sources | tar --null -T - -cf - | tar -xf - -C "$source"
+echo "building the packages in $source"
+log="$build/package-build.log"
+if ! (cd "$source" &&
+    DEB_BUILD_OPTIONS="nocheck parallel=$jobs" PHOTOPLUGIN_CMAKE_OPTIONS="$*" \
+        dpkg-buildpackage -us -uc) >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "package-deb: dpkg-buildpackage failed (the whole log: $log)" >&2
+    exit 1
+fi
+mv "$build"/source/*.deb "$build"/source/*.dsc "$build"/source/*.tar.* "$build"/source/*.changes \
+    "$build"/source/*.buildinfo "$build/package/"
 runtime="$build/package/libphotoplugin1_${version}_$arch.deb"
 dev="$build/package/libphotoplugin-dev_${version}_$arch.deb"
 tools="$build/package/photoplugin-tools_${version}_$arch.deb"
-ls "$runtime" "$dev" "$tools"
-
-# CPack writes no Multi-Arch field. The library can be installed for several architectures at
-# once (its files lie in the multiarch folder or are the same for each): the runtime package is
-# rebuilt with dpkg-deb with "Multi-Arch: same" (its times clamped to SOURCE_DATE_EPOCH).
-unpacked=$(mktemp -d)
-dpkg-deb -R "$runtime" "$unpacked/root"
-sed -i '/^Architecture: /a Multi-Arch: same' "$unpacked/root/DEBIAN/control"
-dpkg-deb --root-owner-group -Zxz --build "$unpacked/root" "$runtime" >/dev/null
-rm -rf "$unpacked"
+changes="$build/package/photoplugin_${version}_$arch.changes"
+sources_hash "$@" >"$build/package/sources.sha256"
+ls "$build"/package/*.deb
 # PHOTOPLUGIN_PACKAGE_CHECKS=0 builds the packages only (the reproducibility check's second build).
 [ "${PHOTOPLUGIN_PACKAGE_CHECKS:-1}" = 1 ] || exit 0
 
@@ -87,15 +104,45 @@ expect_files "$runtime" "$lib/libphotoplugin.so.1" "$lib/libphotoplugin.so.$vers
     "$lib/photoplugin/" "$lib/photoplugin/version.so" "$lib/photoplugin/photoplugin-metatypes.so"
 expect_files "$dev" "$lib/libphotoplugin.so" "$lib/cmake/photoplugin/photopluginConfig.cmake" \
     "$lib/cmake/photoplugin/photopluginConfigVersion.cmake" "$lib/pkgconfig/photoplugin.pc" \
-    usr/include/photoplugin/photoplugin_export.h \
+    usr/include/photoplugin/photoplugin_entrypoint.h usr/include/photoplugin/photoplugin_export.h \
     usr/include/photoplugin/skin/kstyleoptionpushbutton.h
 expect_files "$tools" usr/bin/photoplugin-run usr/bin/photoplugin-tool \
     usr/libexec/photoplugin/vrnlaunch usr/share/man/man1/photoplugin-run.1.gz \
-    usr/share/man/man1/photoplugin-tool.1.gz usr/share/doc/photoplugin-tools/README.md \
-    usr/share/doc/photoplugin-tools/docs/locator.md
-[ "$(dpkg-deb -f "$runtime" Multi-Arch)" = same ] || fail "libphotoplugin1 is not Multi-Arch: same"
+    usr/share/man/man1/photoplugin-tool.1.gz usr/share/doc/photoplugin-tools/README.md.gz \
+    usr/share/doc/photoplugin-tools/docs/locator.md.gz usr/share/doc/photoplugin-tools/docs/ntp.md
+# Policy 12.3: every document over 4 kB is compressed.
+large=$(dpkg-deb --fsys-tarfile "$tools" | tar -tv | awk '$3 > 4096 && $6 ~ /^\.\/usr\/share\/doc\// && $6 !~ /\.gz$/ { print $6 }')
+[ -z "$large" ] || fail "documents over 4 kB left uncompressed: $large"
+for expected in "$runtime same" "$dev same" "$tools foreign"; do
+    deb=${expected% *}
+    [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "${expected##* }" ] ||
+        fail "$(basename "$deb") is not Multi-Arch: ${expected##* }"
+done
+# The library's symbols file, with the shlibs file and the trigger that runs ldconfig.
+for member in symbols shlibs triggers; do
+    dpkg-deb -I "$runtime" "$member" >/dev/null 2>&1 || fail "libphotoplugin1 has no $member file"
+done
+# The symbols file as the package build checks it against the module's exports (as the next
+# version's build, so that no symbol of this version goes unnoticed): the file passes, and the
+# file with one export left out or with one symbol the module does not export fails.
+symbols_check() {
+    (cd "$source" && dpkg-gensymbols -q -plibphotoplugin1 -Pdebian/libphotoplugin1 -I"$1" \
+        -O/dev/null -c4 -v"$version+next") >/dev/null 2>&1
+}
+symbols=$(realpath "$source/debian/libphotoplugin1.symbols")
+symbols_check "$symbols" || fail "the symbols file does not match the module's exports"
+variant=$(mktemp)
+grep -v 'EntryPoint@Base' "$symbols" >"$variant"
+! symbols_check "$variant" || fail "a symbols file without EntryPoint passes the check"
+{ cat "$symbols" && echo ' (c++)"skin::KMenu::notExported()@Base" 1.0.0'; } >"$variant"
+! symbols_check "$variant" || fail "a symbols file with a symbol not exported passes the check"
+rm -f "$variant"
+# The debugging information of every binary, in the -dbgsym package of its package.
+for package in libphotoplugin1 photoplugin-tools; do
+    [ -e "$build/package/$package-dbgsym_${version}_$arch.deb" ] || fail "no $package-dbgsym"
+done
 private=$(dpkg-deb -c "$dev" | awk '{ print $6 }' | sed 's|^\./||' | grep '^usr/include/' |
-    grep -vxE 'usr/include/(photoplugin/((skin/)?|photoplugin_export\.h|skin/k[a-z]+\.h))?' || true)
+    grep -vxE 'usr/include/(photoplugin/((skin/)?|photoplugin_(entrypoint|export)\.h|skin/k[a-z]+\.h))?' || true)
 [ -z "$private" ] || fail "headers that are not public: $private"
 
 # The dependencies: the Qt runtime from the binaries, the packages on each other by version.
@@ -116,7 +163,7 @@ done
 
 # A build with the development key says so in its description; one with another key does not.
 development_key=$(sed -n 's/^ *"\([0-9a-f]\{64\}\)")$/\1/p' cmake/PhotopluginConfigKey.cmake)
-build_key=$(sed -n 's/^PHOTOPLUGIN_CONFIG_KEY:STRING=//p' "$build/CMakeCache.txt" | tr A-F a-f)
+build_key=$(sed -n 's/^PHOTOPLUGIN_CONFIG_KEY:STRING=//p' "$source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/CMakeCache.txt" | tr A-F a-f)
 description=$(dpkg-deb -f "$runtime" Description)
 if [ "$build_key" = "$development_key" ]; then
     grep -q "carries the development key" <<<"$description" ||
@@ -125,10 +172,10 @@ elif grep -q "development key" <<<"$description"; then
     fail "the description names the development key, but the build has another"
 fi
 
-# Debian's own checker, with its pedantic and informational tags shown; lintian warns that it
+# Debian's own checker on the source package and every binary package, with its pedantic and informational tags shown; lintian warns that it
 # runs as root, which is no finding. Errors and warnings fail, and so does any hardening tag.
 status=0
-findings=$(lintian --pedantic -I --fail-on error,warning "$runtime" "$dev" "$tools" 2>&1) ||
+findings=$(lintian --pedantic -I --fail-on error,warning "$changes" 2>&1) ||
     status=$?
 grep -v '^running with root privileges is not recommended!$' <<<"$findings" || true
 [ "$status" = 0 ] || fail "lintian reports errors or warnings"

@@ -12,7 +12,15 @@ cd "$(dirname "$0")/.."
 build=${PHOTOPLUGIN_PACKAGE_BUILD_DIR:-build-deb}
 
 echo "== install test in a clean Debian root"
-if ! compgen -G "$build/package/*.deb" >/dev/null; then
+packages=(libphotoplugin1 libphotoplugin-dev photoplugin-tools)
+version=$(dpkg-parsechangelog -SVersion)
+arch=$(dpkg --print-architecture)
+debs=()
+for package in "${packages[@]}"; do
+    debs+=("$build/package/${package}_${version}_$arch.deb")
+done
+if ! ls "${debs[@]}" >/dev/null 2>&1; then
+    echo "building the packages first (scripts/package-deb.sh)"
     bash scripts/package-deb.sh >/dev/null
 fi
 
@@ -41,7 +49,7 @@ if [ "${#sources[@]}" = 0 ] || [ "$answering" = 0 ]; then
 fi
 
 mkdir -p "$work/test/packages" "$work/test/commands" "$work/test/pe"
-cp "$build"/package/*.deb "$work/test/packages/"
+cp "${debs[@]}" "$work/test/packages/"
 cp fuzz/corpus/pe/one.dll "$work/test/pe/"
 bash scripts/doc-commands.sh docs/packaging.md "$work/commands"
 cp "$work"/commands/*-root.sh "$work"/commands/*-user.sh "$work"/commands/*-removal.sh \
@@ -54,18 +62,23 @@ suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 # The minimal base and nothing else: the packages, their dependencies and the compilers for the
 # hosts come through the page's apt commands; apt installs no recommended packages here. apt
 # inside the root reaches a source over https only with the certificates.
-options=(--variant=minbase --quiet --aptopt="$work/acquire.conf"
+options=(--variant=minbase --aptopt="$work/acquire.conf"
     --aptopt='APT::Install-Recommends "false"')
 case " ${releases[*]}" in
 *" https://"*) options+=(--include=ca-certificates) ;;
 esac
-# What happens in the root goes to a log, shown when the test fails. (mmdebstrap gives the hook
-# the root as "$1".)
+# What happens in the root goes to a log, shown when the test fails; the steps of mmdebstrap
+# and the page's blocks are said as they begin.
 log="$build/install-test.log"
+echo "making a minimal $suite root with mmdebstrap; in it the page's commands and the purge"
+status=0
+# The hook's "$1" is the root, which mmdebstrap gives it.
 # shellcheck disable=SC2016
-if ! mmdebstrap "${options[@]}" --customize-hook="copy-in $work/test /srv" \
+mmdebstrap "${options[@]}" --customize-hook="copy-in $work/test /srv" \
     --customize-hook='chroot "$1" bash /srv/test/clean_root_test.sh /srv/test' \
-    "$suite" /dev/null "${sources[@]}" >"$log" 2>&1; then
+    "$suite" /dev/null "${sources[@]}" 2>&1 | tee "$log" |
+    grep --line-buffered -E '^(I: [a-z]+ing |-- .*:$)' | sed -u 's/^/  /' || status=${PIPESTATUS[0]}
+if [ "$status" != 0 ]; then
     tail -n 40 "$log" >&2
     echo "install test: failed (the whole log: $log)" >&2
     exit 1

@@ -57,15 +57,25 @@ echo "(checked in $((SECONDS - started)) s)"
 echo "== the Windows tree built again in build-windows-again: the same bytes"
 started=$SECONDS
 log=build-windows/again.log
-{
-    configure build-windows-again &&
-        cmake --build build-windows-again -j "$jobs" --target photoplugin_windows_tree &&
-        PHOTOPLUGIN_SIGN_CERTIFICATE=$signing/certificate.pem \
-            PHOTOPLUGIN_SIGN_KEY=$signing/key.pem bash scripts/package-windows.sh build-windows-again
-} >"$log" 2>&1 || {
-    cat "$log" >&2
-    exit 1
+: >"$log"
+# Each step says what it does and how long it took; its output goes to the log, shown when it
+# fails.
+again_step() {
+    local what=$1 step_started=$SECONDS
+    shift
+    echo "  $what"
+    "$@" >>"$log" 2>&1 || {
+        cat "$log" >&2
+        exit 1
+    }
+    echo "  ($what: $((SECONDS - step_started)) s)"
 }
+again_step "configuring build-windows-again" configure build-windows-again
+again_step "building the Windows tree there" \
+    cmake --build build-windows-again -j "$jobs" --target photoplugin_windows_tree
+again_step "making and signing its ZIP" env PHOTOPLUGIN_SIGN_CERTIFICATE="$signing/certificate.pem" \
+    PHOTOPLUGIN_SIGN_KEY="$signing/key.pem" bash scripts/package-windows.sh build-windows-again
+echo "  comparing the two trees"
 zip=$(zip_of build-windows)
 differ=()
 for file in "${zip#build-windows/}" bin/photoplugin.dll bin/photoplugin-run.exe \

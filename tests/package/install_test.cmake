@@ -1,7 +1,8 @@
 # The installed tree, moved to another prefix, as hosts and users meet it: installs the build into
 # a staging prefix and moves the tree; checks that nothing in it names the staging prefix or the
 # build, but for the pkg-config file, which names the prefix it was installed to; builds the host
-# project in host/ against it with find_package and runs it; compiles a program that includes
+# project in host/ against it with find_package and runs it, and a C host of EntryPoint alone
+# against its Qt-free target; compiles a program that includes
 # every installed header with nothing but the flags of pkg-config (its file told the new prefix);
 # and has the moved tree's photoplugin-run, started by name from PATH, hand a request to the
 # stand-in launcher installed with it.
@@ -89,6 +90,27 @@ run(${isolated} ${_host})
 expect_match("${OUTPUT}" "^runner KPhotoPluginRunner, run\\(\"not-a-plugin\"\\) false\n" "host")
 expect_match("${OUTPUT}" "\nKStyleOptionShadowBorder version 1 type 0xF01 colour #DEDEE0\n$"
              "host")
+
+# A C host of EntryPoint alone, through the package's photoplugin::entrypoint: it brings no Qt
+# target, and the host's call reaches the module (which, without a setting, starts nothing).
+file(WRITE ${WORK}/entrypoint/CMakeLists.txt
+     "cmake_minimum_required(VERSION 3.16)\nproject(entrypoint_host LANGUAGES C)\n"
+     "find_package(photoplugin 1.0 REQUIRED COMPONENTS entrypoint)\n"
+     "if(TARGET Qt5::Core OR TARGET photoplugin::photoplugin)\n"
+     "    message(FATAL_ERROR \"the entry point brought the Qt targets\")\nendif()\n"
+     "add_executable(entrypoint-host main.c)\n"
+     "target_link_libraries(entrypoint-host PRIVATE photoplugin::entrypoint)\n")
+file(WRITE ${WORK}/entrypoint/main.c
+     "#include <photoplugin/photoplugin_entrypoint.h>\n#include <stdio.h>\n"
+     "int main(void)\n{\n    printf(\"EntryPoint %d\\n\", "
+     "EntryPoint(NULL, NULL, u\"/photo2pdf a.jpg\", 1));\n    return 0;\n}\n")
+run(${CMAKE_COMMAND} -S ${WORK}/entrypoint -B ${WORK}/entrypoint/build -G ${GENERATOR}
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run(${CMAKE_COMMAND} --build ${WORK}/entrypoint/build --config Release)
+file(GLOB_RECURSE _entrypoint_host ${WORK}/entrypoint/build/entrypoint-host)
+run(${isolated} ${_entrypoint_host})
+expect_match("${OUTPUT}" "^EntryPoint 0\n$" "the host of EntryPoint alone")
 
 # pkg-config, once the moved file's prefix line names the new prefix (as the packaging page
 # says): plain paths, and flags that compile and link every installed header, each finding its

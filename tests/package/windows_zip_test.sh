@@ -13,7 +13,10 @@
 # - with the suite's setting in the prefix's registry, the typical request reaches the stand-in
 #   launcher, copied alone into a suite installation, from photoplugin-run.exe, from rundll32
 #   and from a C host linked against the import library; a Qt host built against the ZIP with
-#   find_package finds the runner and makes a skin record.
+#   find_package finds the runner and makes a skin record, also in a folder of its own with
+#   exactly its runtime DLLs ($<TARGET_RUNTIME_DLLS>) and the files README.txt lists;
+# - a host of EntryPoint alone configures without Qt (photoplugin::entrypoint) and, in a folder
+#   with its runtime DLLs and README.txt's files, hands the request on.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 zip=$(realpath "$1")
@@ -55,7 +58,8 @@ binaries=(photoplugin.dll photoplugin-metatypes.dll photoplugin-run.exe photoplu
 for wanted in "${binaries[@]}" Qt5Core.dll Qt5Gui.dll Qt5Widgets.dll Qt5Network.dll \
     platforms/qwindows.dll include/photoplugin/photoplugin_entrypoint.h \
     include/photoplugin/photoplugin_export.h include/photoplugin/skin/kstyleoptionshadowborder.h \
-    lib/photoplugin.dll.a lib/cmake/photoplugin/photopluginConfig.cmake \
+    lib/photoplugin.dll.a lib/photoplugin-metatypes.dll.a \
+    lib/cmake/photoplugin/photopluginConfig.cmake \
     LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt; do
     [ -f "$tree/$wanted" ] || fail "$wanted is not in the ZIP"
 done
@@ -214,3 +218,58 @@ expected='runner KPhotoPluginRunner, run("not-a-plugin") false
 KStyleOptionShadowBorder version 1 type 0xF01 colour #DEDEE0'
 [ "$output" = "$expected" ] || fail "the Qt host gave: $output"
 echo "a Qt host found the runner and made a skin record"
+
+# A host's folder as its developer fills it: the host's programs, exactly the runtime DLLs its
+# targets name ($<TARGET_RUNTIME_DLLS>), and the files README.txt says a host needs beside
+# photoplugin.dll; nothing else of the ZIP.
+readme_files=$(python3 - "$tree/README.txt" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read().replace("\r\n", "\n")
+paragraph = text[text.index("Put photoplugin.dll beside"):].split("\n\n")[0]
+print("\n".join(name.replace("\\", "/") for name in re.findall(r"[\w\\.-]+\.dll", paragraph)))
+PY
+)
+grep -qxF photoplugin-metatypes.dll <<<"$readme_files" ||
+    fail "README.txt does not list photoplugin-metatypes.dll beside photoplugin.dll"
+# fill_folder FOLDER RUNTIME_DLLS_FILE PROGRAM...
+fill_folder() {
+    local folder=$1 dlls=$2 dll name
+    shift 2
+    mkdir -p "$folder"
+    cp "$@" "$folder/"
+    while read -r dll; do
+        [ -z "$dll" ] || cp "$dll" "$folder/"
+    done <"$dlls"
+    while read -r name; do
+        mkdir -p "$folder/$(dirname "$name")"
+        cp "$tree/$name" "$folder/$name"
+    done <<<"$readme_files"
+}
+
+echo "-- a Qt host with its runtime DLLs and README.txt's list"
+grep -qx '.*/photoplugin-metatypes\.dll' "$work/host/runtime-dlls.txt" ||
+    fail "the host's runtime DLLs leave out photoplugin-metatypes.dll: $(cat "$work/host/runtime-dlls.txt")"
+fill_folder "$work/qt-host" "$work/host/runtime-dlls.txt" "$work/host/photoplugin-host.exe" \
+    "$work/host/skinuser.dll"
+output=$(cd "$work/qt-host" && wine_run ./photoplugin-host.exe | tr -d '\r') ||
+    fail "the Qt host in its own folder: $output"
+[ "$output" = "$expected" ] || fail "the Qt host in its own folder gave: $output"
+echo "the Qt host found the runner with exactly its runtime DLLs and README.txt's files"
+
+echo "-- a host of EntryPoint alone, built without Qt"
+cmake -S tests/package/entrypoint-host -B "$work/entrypoint-host" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-i686-w64-mingw32.cmake" \
+    -DPHOTOPLUGIN_QT_WINDOWS_PREFIX="$work/no-qt" -DCMAKE_PREFIX_PATH="$tree" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/entrypoint-host.log" 2>&1 ||
+    fail "$(cat "$work/entrypoint-host.log")"
+cmake --build "$work/entrypoint-host" >"$work/entrypoint-host.log" 2>&1 ||
+    fail "$(cat "$work/entrypoint-host.log")"
+for dll in photoplugin.dll photoplugin-metatypes.dll; do
+    grep -qx ".*/$dll" "$work/entrypoint-host/runtime-dlls.txt" ||
+        fail "the runtime DLLs of photoplugin::entrypoint leave out $dll"
+done
+fill_folder "$work/entrypoint-only" "$work/entrypoint-host/runtime-dlls.txt" \
+    "$work/entrypoint-host/entrypoint-only-caller.exe"
+output=$(cd "$work/entrypoint-only" && wine_run ./entrypoint-only-caller.exe | tr -d '\r') ||
+    fail "the host of photoplugin::entrypoint: $output"
+expect_request "a host of photoplugin::entrypoint"

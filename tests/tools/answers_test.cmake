@@ -3,7 +3,12 @@
 # "InstallRoot" setting, whose trace lines show once. It runs without the capability to set the
 # clock, so a clock request with good values is refused.
 #
-# Variables: BIN_DIR (the tools' folder), VERSION (the package version), WORK (emptied first).
+# Last, a tree whose system directory lacks the meta-type library: the loader says so in one
+# line.
+#
+# Variables: BIN_DIR (the tools' folder), VERSION (the package version), MODULE (the module),
+# MODULE_NAME (its SONAME), SYSTEM_DIR_NAME (the system directory's name in the library folder),
+# WORK (emptied first).
 cmake_minimum_required(VERSION 3.24)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home/config ${WORK}/home/system-config ${WORK}/folder)
@@ -94,6 +99,16 @@ foreach(_line IN LISTS _lines)
     endif()
     list(APPEND _seen "${_line}")
 endforeach()
+
+# The loader and the module without the meta-type library beside the module: the hand-off
+# still runs (here it lacks the setting), and the missing library is said once, in one line.
+file(MAKE_DIRECTORY ${WORK}/tree/bin ${WORK}/tree/lib/${SYSTEM_DIR_NAME})
+file(COPY ${run} DESTINATION ${WORK}/tree/bin)
+file(COPY_FILE ${MODULE} ${WORK}/tree/lib/${MODULE_NAME})
+set(_missing "${WORK}/tree/bin/\.\./lib/${SYSTEM_DIR_NAME}/photoplugin-metatypes\.so")
+expect(1 "^photoplugin-run: the module's meta-type library ${_missing} is missing: the module loads, but its runner and the skin options' properties are missing
+photoplugin-run: nothing started: "
+       ${WORK}/tree/bin/photoplugin-run /photo2pdf a.jpg)
 
 if(_failures)
     message(FATAL_ERROR "${_failures}")

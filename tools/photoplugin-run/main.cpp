@@ -1,5 +1,6 @@
 // photoplugin-run: loads the module and calls its EntryPoint with one command-line text, the
 // way a command-line loader calls a library entry.
+#include "companion.h"
 #include "help.h"
 #include "request.h"
 #include "toolversion.h"
@@ -198,6 +199,7 @@ int callEntryPoint(const std::string &module, const std::u16string &commandLine)
         platform::native::freeLibrary(handle);
         return kLoadError;
     }
+    loader::checkCompanionLibrary(module);
     // The module ends a clock request itself, so what is wrong with its values is said first.
     loader::explainClockValues(commandLine);
     const int result = entryPoint(nullptr, handle, commandLine.c_str(), 1);
