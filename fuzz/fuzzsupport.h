@@ -50,8 +50,8 @@ inline bool takeProfileRead(const std::uint8_t *data, std::size_t size, ProfileR
         return false;
     read.capacity = data[0] == 0xFF ? 2048 : data[0];
     read.file = std::string_view(reinterpret_cast<const char *>(data + 1), size - 1);
-    read.section = platform::utf8ToUtf16(takeLine(read.file));
-    read.key = platform::utf8ToUtf16(takeLine(read.file));
+    read.section = formats::utf8ToUtf16(takeLine(read.file));
+    read.key = formats::utf8ToUtf16(takeLine(read.file));
     return true;
 }
 

@@ -24,8 +24,8 @@ using fuzzsupport::check;
 
 struct Answer
 {
-    Win32Error openError = kErrorSuccess;
-    Win32Error queryError = kErrorSuccess;
+    formats::Win32Error openError = formats::kErrorSuccess;
+    formats::Win32Error queryError = formats::kErrorSuccess;
     std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
 
@@ -52,7 +52,7 @@ Answer throughTheBackend(std::uint32_t view, RegistryHandle root = kLocalMachine
         if (answer.openError)
             return answer;
         answer.openError = native::openRegistryKey(software, u"Torvanel", kKeyRead | view, key);
-        check(native::closeRegistryKey(software) == kErrorSuccess);
+        check(native::closeRegistryKey(software) == formats::kErrorSuccess);
     } else {
         answer.openError =
             native::openRegistryKey(root, std::u16string(kKey), kKeyRead | view, key);
@@ -64,29 +64,29 @@ Answer throughTheBackend(std::uint32_t view, RegistryHandle root = kLocalMachine
     answer.queryError = native::queryRegistryValue(key, std::u16string(kValue), answer.data.data(),
                                                    size, answer.type);
     answer.data.resize(answer.queryError ? 0 : size);
-    check(native::closeRegistryKey(key) == kErrorSuccess);
+    check(native::closeRegistryKey(key) == formats::kErrorSuccess);
     return answer;
 }
 
 // The answer of the .reg reader over the same bytes, for one view: parsed is null when the
 // bytes are no hive.
-Answer inMemory(const regtree::Tree *parsed, regtree::View view,
-                regtree::Hive hive = regtree::Hive::LocalMachine)
+Answer inMemory(const formats::regtree::Tree *parsed, formats::regtree::View view,
+                formats::regtree::Hive hive = formats::regtree::Hive::LocalMachine)
 {
     Answer answer;
     if (!parsed) {
-        answer.openError = kErrorBadDatabase;
+        answer.openError = formats::kErrorBadDatabase;
         return answer;
     }
-    regtree::KeyId found = regtree::kNoKey;
+    formats::regtree::KeyId found = formats::regtree::kNoKey;
     std::vector<std::u16string> path;
-    answer.openError = regtree::findKey(*parsed, hive, {}, kKey, view, found, path);
+    answer.openError = formats::regtree::findKey(*parsed, hive, {}, kKey, view, found, path);
     if (answer.openError)
         return answer;
     answer.data.resize(520);
     std::uint32_t size = 520;
-    answer.queryError =
-        regtree::readValue(parsed->value(found, kValue), answer.data.data(), size, answer.type);
+    answer.queryError = formats::regtree::readValue(parsed->value(found, kValue),
+                                                    answer.data.data(), size, answer.type);
     answer.data.resize(answer.queryError ? 0 : size);
     return answer;
 }
@@ -119,23 +119,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(throughTheBackend(kKeyWow64_64Key, kCurrentUser) == user);
     check(throughTheBackend(kKeyWow64_32Key, kCurrentUser, true) == user);
     RegistryHandle userRoot = kNullRegistryHandle;
-    if (native::openCurrentUserRegistry(kKeyRead, userRoot) == kErrorSuccess) {
+    if (native::openCurrentUserRegistry(kKeyRead, userRoot) == formats::kErrorSuccess) {
         check(throughTheBackend(kKeyWow64_32Key, userRoot, true) == user);
-        check(native::closeRegistryKey(userRoot) == kErrorSuccess);
+        check(native::closeRegistryKey(userRoot) == formats::kErrorSuccess);
     }
     std::remove(name.c_str());
     std::remove(userName.c_str());
     rmdir(folder.c_str());
     rmdir(directory.c_str());
-    regtree::Tree tree;
-    const bool parsed = bytes.empty() || regfile::parse(bytes, u"HKEY_LOCAL_MACHINE", tree);
-    regtree::addMachineViewKeys(tree);
-    check(view32 == inMemory(parsed ? &tree : nullptr, regtree::View::Bits32));
-    check(view64 == inMemory(parsed ? &tree : nullptr, regtree::View::Bits64));
-    regtree::Tree userTree;
+    formats::regtree::Tree tree;
+    const bool parsed =
+        bytes.empty() || formats::regfile::parse(bytes, u"HKEY_LOCAL_MACHINE", tree);
+    formats::regtree::addMachineViewKeys(tree);
+    check(view32 == inMemory(parsed ? &tree : nullptr, formats::regtree::View::Bits32));
+    check(view64 == inMemory(parsed ? &tree : nullptr, formats::regtree::View::Bits64));
+    formats::regtree::Tree userTree;
     const bool userParsed =
-        userBytes.empty() || regfile::parse(userBytes, u"HKEY_CURRENT_USER", userTree);
-    check(user == inMemory(userParsed ? &userTree : nullptr, regtree::View::Bits32,
-                           regtree::Hive::CurrentUser));
+        userBytes.empty() || formats::regfile::parse(userBytes, u"HKEY_CURRENT_USER", userTree);
+    check(user == inMemory(userParsed ? &userTree : nullptr, formats::regtree::View::Bits32,
+                           formats::regtree::Hive::CurrentUser));
     return 0;
 }

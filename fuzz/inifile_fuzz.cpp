@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzzsupport::scratchDirectory() + "/" + std::to_string(++counter) + ".ini";
     fuzzsupport::writeFile(name, asked.file);
 
-    const std::u16string path = platform::utf8ToUtf16(name);
+    const std::u16string path = formats::utf8ToUtf16(name);
     const std::u16string read =
         platform::native::readProfileString(asked.section, asked.key, asked.capacity, path);
     // Read until the kept file has been scanned and indexed.
@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(read ==
           (asked.file.size() > platform::native::kLargestProfileFile
                ? std::u16string()
-               : platform::readIniString(asked.file, asked.section, asked.key, asked.capacity)));
+               : formats::readIniString(asked.file, asked.section, asked.key, asked.capacity)));
     return 0;
 }

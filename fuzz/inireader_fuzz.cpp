@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!fuzzsupport::takeProfileRead(data, size, asked))
         return 0;
 
-    const std::u16string text = platform::decodeIniFile(asked.file);
-    const std::u16string whole = platform::findIniValue(text, asked.section, asked.key);
+    const std::u16string text = formats::decodeIniFile(asked.file);
+    const std::u16string whole = formats::findIniValue(text, asked.section, asked.key);
     const std::u16string read =
-        platform::readIniString(asked.file, asked.section, asked.key, asked.capacity);
+        formats::readIniString(asked.file, asked.section, asked.key, asked.capacity);
 
     // A value is one line's text, cut at its first zero.
     check(whole.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string::npos);
@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes = asked.file;
     std::u16string scanned;
     if (bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 2) != "\xFE\xFF" &&
-        bytes.substr(0, 3) != "\xEF\xBB\xBF" && platform::isWellFormedUtf8(bytes) &&
-        platform::readUtf8IniString(bytes, asked.section, asked.key, asked.capacity, scanned))
+        bytes.substr(0, 3) != "\xEF\xBB\xBF" && formats::isWellFormedUtf8(bytes) &&
+        formats::readUtf8IniString(bytes, asked.section, asked.key, asked.capacity, scanned))
         check(scanned == read);
     // Decoded text survives a round trip through UTF-8.
-    check(platform::utf8ToUtf16(platform::utf16ToUtf8(text)) == text ||
+    check(formats::utf8ToUtf16(formats::utf16ToUtf8(text)) == text ||
           asked.file.compare(0, 2, "\xFF\xFE") == 0 || asked.file.compare(0, 2, "\xFE\xFF") == 0);
     return 0;
 }

@@ -28,7 +28,7 @@ inline void checkLauncherLine(const QString &program, const QStringList &argumen
 {
     const std::optional<QString> line = launcherCommandLine(program, arguments);
     check(line.has_value());
-    const std::vector<std::u16string> split = platform::splitWindowsCommandLine(toU16String(*line));
+    const std::vector<std::u16string> split = formats::splitWindowsCommandLine(toU16String(*line));
     check(split.size() == static_cast<std::size_t>(arguments.size()) + 1 &&
           toQString(split[0]) == program);
     for (int i = 0; i < arguments.size(); ++i)

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-using namespace platform::versionlib;
+using namespace formats::versionlib;
 
 namespace {
 

@@ -12,42 +12,44 @@
 
 namespace {
 
-using namespace platform;
+using namespace formats;
 using fuzzsupport::check;
 
 // Finds every key again by its path and reads every value, a bounded number of them.
-void walk(const regtree::Tree &tree, regtree::Hive hive, regtree::KeyId key,
-          std::vector<std::u16string> &path, int &budget)
+void walk(const formats::regtree::Tree &tree, formats::regtree::Hive hive,
+          formats::regtree::KeyId key, std::vector<std::u16string> &path, int &budget)
 {
     if (--budget < 0)
         return;
     std::u16string joined;
     for (const std::u16string &name : path)
         joined += (joined.empty() ? u"" : u"\\") + name;
-    regtree::KeyId found = regtree::kNoKey;
+    formats::regtree::KeyId found = formats::regtree::kNoKey;
     std::vector<std::u16string> spelt;
-    check(regtree::findKey(tree, hive, {}, joined, regtree::View::Bits64, found, spelt) ==
-          kErrorSuccess);
+    check(formats::regtree::findKey(tree, hive, {}, joined, formats::regtree::View::Bits64, found,
+                                    spelt) == formats::kErrorSuccess);
     check(found == key && spelt == path);
-    regtree::findKey(tree, hive, {}, joined, regtree::View::Bits32, found, spelt);
+    formats::regtree::findKey(tree, hive, {}, joined, formats::regtree::View::Bits32, found, spelt);
 
-    for (const regtree::Value &stored : tree.values(key)) {
-        const std::optional<regtree::Value> value = tree.value(key, stored.name);
+    for (const formats::regtree::Value &stored : tree.values(key)) {
+        const std::optional<formats::regtree::Value> value = tree.value(key, stored.name);
         check(value && value->type == stored.type && value->data == stored.data);
         std::uint32_t size = 0;
         std::uint32_t type = 0;
-        check(regtree::readValue(value, nullptr, size, type) == kErrorSuccess);
+        check(formats::regtree::readValue(value, nullptr, size, type) == formats::kErrorSuccess);
         check(size == value->data.size() && type == value->type);
         std::vector<std::uint8_t> buffer(size + 2);
-        check(regtree::readValue(value, buffer.data(), size, type) == kErrorSuccess);
+        check(formats::regtree::readValue(value, buffer.data(), size, type) ==
+              formats::kErrorSuccess);
         check(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size) == value->data);
         if (size > 0) {
             std::uint32_t smaller = size - 1;
-            check(regtree::readValue(value, buffer.data(), smaller, type) == kErrorMoreData);
+            check(formats::regtree::readValue(value, buffer.data(), smaller, type) ==
+                  formats::kErrorMoreData);
             check(smaller == size);
         }
     }
-    for (const regtree::KeyId child : tree.children(key)) {
+    for (const formats::regtree::KeyId child : tree.children(key)) {
         path.push_back(tree.name(child));
         walk(tree, hive, child, path, budget);
         path.pop_back();
@@ -55,86 +57,90 @@ void walk(const regtree::Tree &tree, regtree::Hive hive, regtree::KeyId key,
 }
 
 // The key at path of tree, found as the whole tree finds it: the error, the key and its path.
-Win32Error findPath(const regtree::Tree &tree, const std::vector<std::u16string> &path,
-                    regtree::KeyId &key, std::vector<std::u16string> &spelt)
+formats::Win32Error findPath(const formats::regtree::Tree &tree,
+                             const std::vector<std::u16string> &path, formats::regtree::KeyId &key,
+                             std::vector<std::u16string> &spelt)
 {
     std::u16string joined;
     for (const std::u16string &name : path)
         joined += (joined.empty() ? u"" : u"\\") + name;
-    return regtree::findKey(tree, regtree::Hive::CurrentUser, {}, joined, regtree::View::Bits32,
-                            key, spelt);
+    return formats::regtree::findKey(tree, formats::regtree::Hive::CurrentUser, {}, joined,
+                                     formats::regtree::View::Bits32, key, spelt);
 }
 
 // A reading of the key at path in pieces of the bytes that the input's size picks, so that
 // pieces and lines longer than the reader looks at whole end anywhere.
-regfile::KeyReading readInPieces(std::string_view bytes, const std::vector<std::u16string> &path,
-                                 regfile::KeyRequest::Values values, std::u16string_view name,
-                                 regtree::Tree &tree)
+formats::regfile::KeyReading readInPieces(std::string_view bytes,
+                                          const std::vector<std::u16string> &path,
+                                          formats::regfile::KeyRequest::Values values,
+                                          std::u16string_view name, formats::regtree::Tree &tree)
 {
     // Small pieces for small inputs; a large input in pieces that keep its readings quick.
     const std::size_t scale = bytes.size() < (16 << 10) ? 1 : 509;
-    regfile::MemoryReader reader(bytes, scale * (1 + bytes.size() % 7));
-    regfile::KeyRequest request(u"HKEY_CURRENT_USER", path);
+    formats::regfile::MemoryReader reader(bytes, scale * (1 + bytes.size() % 7));
+    formats::regfile::KeyRequest request(u"HKEY_CURRENT_USER", path);
     request.values = values;
     request.valueName = name;
     request.lineLimit = scale * (1 + bytes.size() / 7 % 23);
-    return regfile::readKey(reader, request, tree);
+    return formats::regfile::readKey(reader, request, tree);
 }
 
 // Reading only the key at path answers as the whole tree does for that key: found or not, its
 // names as spelt, its values; read where the bytes lie and in pieces, all its values, none, and
 // each alone (and one it does not have).
-void compareWantedKey(std::string_view bytes, const regtree::Tree &whole,
+void compareWantedKey(std::string_view bytes, const formats::regtree::Tree &whole,
                       const std::vector<std::u16string> &path)
 {
-    regtree::KeyId expected = regtree::kNoKey;
+    formats::regtree::KeyId expected = formats::regtree::kNoKey;
     std::vector<std::u16string> expectedPath;
-    const Win32Error error = findPath(whole, path, expected, expectedPath);
-    const std::vector<regtree::Value> values =
-        error == kErrorSuccess ? whole.values(expected) : std::vector<regtree::Value>();
-    const auto sameKey = [&](const regtree::Tree &tree, regtree::KeyId &found) {
+    const formats::Win32Error error = findPath(whole, path, expected, expectedPath);
+    const std::vector<formats::regtree::Value> values =
+        error == formats::kErrorSuccess ? whole.values(expected)
+                                        : std::vector<formats::regtree::Value>();
+    const auto sameKey = [&](const formats::regtree::Tree &tree, formats::regtree::KeyId &found) {
         std::vector<std::u16string> foundPath;
         check(findPath(tree, path, found, foundPath) == error);
-        check(error != kErrorSuccess || foundPath == expectedPath);
-        return error == kErrorSuccess;
+        check(error != formats::kErrorSuccess || foundPath == expectedPath);
+        return error == formats::kErrorSuccess;
     };
-    regtree::Tree wanted;
-    check(regfile::parseKey(bytes, u"HKEY_CURRENT_USER", path, wanted));
-    regtree::Tree pieces;
-    check(readInPieces(bytes, path, regfile::KeyRequest::Values::All, {}, pieces).header);
-    for (const regtree::Tree *tree : {&wanted, &pieces}) {
-        regtree::KeyId found = regtree::kNoKey;
+    formats::regtree::Tree wanted;
+    check(formats::regfile::parseKey(bytes, u"HKEY_CURRENT_USER", path, wanted));
+    formats::regtree::Tree pieces;
+    check(readInPieces(bytes, path, formats::regfile::KeyRequest::Values::All, {}, pieces).header);
+    for (const formats::regtree::Tree *tree : {&wanted, &pieces}) {
+        formats::regtree::KeyId found = formats::regtree::kNoKey;
         if (!sameKey(*tree, found))
             continue;
-        const std::vector<regtree::Value> wantedValues = tree->values(found);
+        const std::vector<formats::regtree::Value> wantedValues = tree->values(found);
         check(values.size() == wantedValues.size());
         for (std::size_t i = 0; i < values.size() && i < wantedValues.size(); ++i)
             check(values[i].name == wantedValues[i].name &&
                   values[i].type == wantedValues[i].type && values[i].data == wantedValues[i].data);
     }
-    regtree::Tree keys;
-    check(readInPieces(bytes, path, regfile::KeyRequest::Values::None, {}, keys).header);
-    regtree::KeyId bare = regtree::kNoKey;
+    formats::regtree::Tree keys;
+    check(readInPieces(bytes, path, formats::regfile::KeyRequest::Values::None, {}, keys).header);
+    formats::regtree::KeyId bare = formats::regtree::kNoKey;
     check(!sameKey(keys, bare) || keys.values(bare).empty());
     std::vector<std::u16string> names = {u"no such value"};
     for (std::size_t i = 0; i < values.size() && i < 4; ++i)
-        names.push_back(regtree::foldCase(values[i].name));
+        names.push_back(formats::regtree::foldCase(values[i].name));
     for (const std::u16string &name : names) {
-        regtree::Tree one;
-        check(readInPieces(bytes, path, regfile::KeyRequest::Values::One, name, one).header);
-        regtree::KeyId found = regtree::kNoKey;
+        formats::regtree::Tree one;
+        check(
+            readInPieces(bytes, path, formats::regfile::KeyRequest::Values::One, name, one).header);
+        formats::regtree::KeyId found = formats::regtree::kNoKey;
         if (!sameKey(one, found))
             continue;
-        const std::optional<regtree::Value> value = whole.value(expected, name);
-        const std::optional<regtree::Value> read = one.value(found, name);
+        const std::optional<formats::regtree::Value> value = whole.value(expected, name);
+        const std::optional<formats::regtree::Value> read = one.value(found, name);
         check(value.has_value() == read.has_value() && one.values(found).size() <= 1);
         check(!value || (value->type == read->type && value->data == read->data));
     }
 }
 
 // The first keys of the tree, each with a child that it does not have.
-void compareWantedKeys(std::string_view bytes, const regtree::Tree &whole, regtree::KeyId key,
-                       std::vector<std::u16string> &path, int &budget)
+void compareWantedKeys(std::string_view bytes, const formats::regtree::Tree &whole,
+                       formats::regtree::KeyId key, std::vector<std::u16string> &path, int &budget)
 {
     if (--budget < 0)
         return;
@@ -142,7 +148,7 @@ void compareWantedKeys(std::string_view bytes, const regtree::Tree &whole, regtr
     path.push_back(u"no such key");
     compareWantedKey(bytes, whole, path);
     path.pop_back();
-    for (const regtree::KeyId child : whole.children(key)) {
+    for (const formats::regtree::KeyId child : whole.children(key)) {
         path.push_back(whole.name(child));
         compareWantedKeys(bytes, whole, child, path, budget);
         path.pop_back();
@@ -154,21 +160,23 @@ void compareWantedKeys(std::string_view bytes, const regtree::Tree &whole, regtr
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    for (const regtree::Hive hive : {regtree::Hive::LocalMachine, regtree::Hive::CurrentUser}) {
-        regtree::Tree root;
-        if (!regfile::parse(bytes,
-                            hive == regtree::Hive::LocalMachine ? u"HKEY_LOCAL_MACHINE"
-                                                                : u"HKEY_CURRENT_USER",
-                            root))
+    for (const formats::regtree::Hive hive :
+         {formats::regtree::Hive::LocalMachine, formats::regtree::Hive::CurrentUser}) {
+        formats::regtree::Tree root;
+        if (!formats::regfile::parse(bytes,
+                                     hive == formats::regtree::Hive::LocalMachine
+                                         ? u"HKEY_LOCAL_MACHINE"
+                                         : u"HKEY_CURRENT_USER",
+                                     root))
             return 0;
-        if (hive == regtree::Hive::LocalMachine)
-            regtree::addMachineViewKeys(root);
+        if (hive == formats::regtree::Hive::LocalMachine)
+            formats::regtree::addMachineViewKeys(root);
         std::vector<std::u16string> path;
         int budget = 2000;
-        walk(root, hive, regtree::kRootKey, path, budget);
-        if (hive == regtree::Hive::CurrentUser) {
+        walk(root, hive, formats::regtree::kRootKey, path, budget);
+        if (hive == formats::regtree::Hive::CurrentUser) {
             int wanted = 8;
-            compareWantedKeys(bytes, root, regtree::kRootKey, path, wanted);
+            compareWantedKeys(bytes, root, formats::regtree::kRootKey, path, wanted);
         }
     }
     return 0;

@@ -109,7 +109,7 @@ void checkHandedOver(const HandOffRequest &request, bool photoHost)
     check(payload == handOffPayload(request).toUtf8());
     // The quoted file part splits back into "/file=" and the file text.
     const std::vector<std::u16string> split =
-        platform::splitWindowsCommandLine(u"p " + toU16String(handOffPayload(request)));
+        formats::splitWindowsCommandLine(u"p " + toU16String(handOffPayload(request)));
     check(split.size() >= 2 && toQString(split[1]) == QLatin1String("/file=") + request.file);
 
     checkLauncherLine(kProgram, arguments);

@@ -88,7 +88,7 @@ QStringList launcherArguments(const HandOffRequest &request, bool photoHost)
 std::optional<QString> launcherCommandLine(const QString &program, const QStringList &arguments)
 {
     const std::optional<std::u16string> quotedProgram =
-        platform::quoteProgramName(toU16String(program));
+        formats::quoteProgramName(toU16String(program));
     if (!quotedProgram)
         return std::nullopt;
     // Appended in place: the payload argument may be long, and only short ones need quotes.
@@ -101,8 +101,8 @@ std::optional<QString> launcherCommandLine(const QString &program, const QString
         line += QLatin1Char(' ');
         const std::u16string_view text(reinterpret_cast<const char16_t *>(argument.utf16()),
                                        std::size_t(argument.size()));
-        if (platform::argumentNeedsQuotes(text))
-            line += toQString(platform::quoteArgument(text));
+        if (formats::argumentNeedsQuotes(text))
+            line += toQString(formats::quoteArgument(text));
         else
             line += argument;
     }

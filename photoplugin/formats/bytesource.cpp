@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace platform::versionlib {
+namespace formats::versionlib {
 
 ByteSource::~ByteSource() = default;
 
@@ -35,4 +35,4 @@ std::uint32_t loadU32(const unsigned char *at)
            static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
-} // namespace platform::versionlib
+} // namespace formats::versionlib

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::versionlib {
+namespace formats::versionlib {
 
 // Random access to the bytes of a file or of a buffer.
 class ByteSource
@@ -37,4 +37,4 @@ private:
 std::uint16_t loadU16(const unsigned char *at);
 std::uint32_t loadU32(const unsigned char *at);
 
-} // namespace platform::versionlib
+} // namespace formats::versionlib

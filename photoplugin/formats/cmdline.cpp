@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace platform {
+namespace formats {
 
 namespace {
 
@@ -202,4 +202,4 @@ std::optional<std::u16string> joinCommandLine(const std::vector<std::u16string> 
     return line;
 }
 
-} // namespace platform
+} // namespace formats

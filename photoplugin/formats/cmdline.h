@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace formats {
 
 // Splits a command line by the Windows shell's rules, our own implementation of them:
 // - the first argument is the program name: up to the next double quote when it starts with
@@ -40,4 +40,4 @@ std::optional<std::u16string> quoteProgramName(std::u16string_view program);
 // list gives an empty line.
 std::optional<std::u16string> joinCommandLine(const std::vector<std::u16string> &arguments);
 
-} // namespace platform
+} // namespace formats

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace formats {
 
 namespace {
 
@@ -310,4 +310,4 @@ std::u16string IniIndex::read(std::u16string_view section, std::u16string_view k
                        capacity);
 }
 
-} // namespace platform
+} // namespace formats

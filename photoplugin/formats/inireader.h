@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace formats {
 
 // The INI dialect of the Windows profile functions, as plain code: the Linux profile backend
 // reads files with it, and the Windows tests compare it with the real functions.
@@ -107,4 +107,4 @@ private:
     std::vector<std::uint32_t> m_byName;
 };
 
-} // namespace platform
+} // namespace formats

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform::versionlib {
+namespace formats::versionlib {
 
 namespace {
 
@@ -215,4 +215,4 @@ std::optional<VersionResourceLocation> locateVersionResource(const ByteSource &f
     return location;
 }
 
-} // namespace platform::versionlib
+} // namespace formats::versionlib

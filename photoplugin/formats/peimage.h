@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::versionlib {
+namespace formats::versionlib {
 
 // The resource type of version information (RT_VERSION).
 constexpr std::uint32_t kVersionResourceType = 16;
@@ -35,4 +35,4 @@ struct VersionResourceLocation
 // cannot make it loop.
 std::optional<VersionResourceLocation> locateVersionResource(const ByteSource &file);
 
-} // namespace platform::versionlib
+} // namespace formats::versionlib

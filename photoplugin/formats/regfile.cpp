@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform::regfile {
+namespace formats::regfile {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool parse(std::string_view bytes, std::u16string_view rootName, Tree &tree)
     return true;
 }
 
-} // namespace platform::regfile
+} // namespace formats::regfile

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::regfile {
+namespace formats::regfile {
 
 // Reads the bytes of a .reg file into tree, whose root stands for the registry root rootName (for
 // example u"HKEY_LOCAL_MACHINE"): the keys and values of every section under that root, applied
@@ -103,4 +103,4 @@ bool hasHeader(Reader &reader);
 bool parseKey(std::string_view bytes, std::u16string_view rootName,
               const std::vector<std::u16string> &way, regtree::Tree &tree);
 
-} // namespace platform::regfile
+} // namespace formats::regfile

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace platform::regfile {
+namespace formats::regfile {
 
 namespace {
 
@@ -379,4 +379,4 @@ bool parseKey(std::string_view bytes, std::u16string_view rootName,
     return readKey(reader, {rootName, way}, tree).header;
 }
 
-} // namespace platform::regfile
+} // namespace formats::regfile

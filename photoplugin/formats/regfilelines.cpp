@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::regfile::detail {
+namespace formats::regfile::detail {
 
 using regtree::Value;
 
@@ -323,4 +323,4 @@ void applyValueLine(std::u16string_view text, Format format, regtree::KeyId key,
         tree.setValue(key, parsed.value.name, parsed.value.type, std::move(parsed.value.data));
 }
 
-} // namespace platform::regfile::detail
+} // namespace formats::regfile::detail

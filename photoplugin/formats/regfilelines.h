@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::regfile::detail {
+namespace formats::regfile::detail {
 
 // The lines of a file one by one, each decoded to UTF-16 on its own, without its line feed and
 // a carriage return before it. The file is UTF-16LE when it starts with its byte order mark
@@ -125,4 +125,4 @@ void readLines(Lines &lines, Format format, regtree::Tree &tree, KeyLine keyLine
     }
 }
 
-} // namespace platform::regfile::detail
+} // namespace formats::regfile::detail

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform::regfile {
+namespace formats::regfile {
 
 Reader::~Reader() = default;
 
@@ -31,9 +31,9 @@ std::size_t MemoryReader::read(char *buffer, std::size_t size)
     return count;
 }
 
-} // namespace platform::regfile
+} // namespace formats::regfile
 
-namespace platform::regfile::detail {
+namespace formats::regfile::detail {
 
 namespace {
 
@@ -271,4 +271,4 @@ bool Utf16Lines::next(std::u16string_view &line, bool &complete)
     return true;
 }
 
-} // namespace platform::regfile::detail
+} // namespace formats::regfile::detail

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::regfile::detail {
+namespace formats::regfile::detail {
 
 template <typename Char> bool isBlankUnit(Char c)
 {
@@ -210,4 +210,4 @@ std::uint64_t ChunkLines::passOver(const std::string *name, KeyLine keyLine)
     return 0;
 }
 
-} // namespace platform::regfile::detail
+} // namespace formats::regfile::detail

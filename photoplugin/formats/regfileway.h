@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::regfile::detail {
+namespace formats::regfile::detail {
 
 inline char16_t upperAscii(unsigned char c)
 {
@@ -178,4 +178,4 @@ template <typename Char> regtree::KeyId WayKeys<Char>::apply(View text)
     return depth ? m_keys[depth - 1] : regtree::kRootKey;
 }
 
-} // namespace platform::regfile::detail
+} // namespace formats::regfile::detail

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace formats {
 
 // The types of registry values, with the numbers Windows gives them.
 constexpr std::uint32_t kRegNone = 0;
@@ -13,4 +13,4 @@ constexpr std::uint32_t kRegDword = 4;
 constexpr std::uint32_t kRegMultiSz = 7;
 constexpr std::uint32_t kRegQword = 11;
 
-} // namespace platform
+} // namespace formats

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-namespace platform::regtree {
+namespace formats::regtree {
 
 namespace {
 
@@ -184,4 +184,4 @@ Win32Error readValue(const std::optional<Value> &value, void *data, std::uint32_
     return kErrorSuccess;
 }
 
-} // namespace platform::regtree
+} // namespace formats::regtree

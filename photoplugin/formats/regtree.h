@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::regtree {
+namespace formats::regtree {
 
 // Longest key name and deepest key path that Windows accepts.
 constexpr std::size_t kMaxKeyNameLength = 255;
@@ -139,4 +139,4 @@ Win32Error findKey(const Tree &tree, Hive hive, const std::vector<std::u16string
 Win32Error readValue(const std::optional<Value> &value, void *data, std::uint32_t &size,
                      std::uint32_t &type);
 
-} // namespace platform::regtree
+} // namespace formats::regtree

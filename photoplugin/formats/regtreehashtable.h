@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::regtree::store {
+namespace formats::regtree::store {
 
 // Slots by hash, open addressing with linear probing; a slot's id tells whether it is empty or
 // removed. The caller tells what a slot's name is.
@@ -86,4 +86,4 @@ private:
     std::size_t m_live = 0;
 };
 
-} // namespace platform::regtree::store
+} // namespace formats::regtree::store

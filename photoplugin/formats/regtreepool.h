@@ -9,7 +9,7 @@
 #include <deque>
 #include <utility>
 
-namespace platform::regtree::store {
+namespace formats::regtree::store {
 
 inline constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
@@ -160,4 +160,4 @@ template <typename Name> std::uint64_t nameHash(std::uint32_t owner, const Name 
     return hash;
 }
 
-} // namespace platform::regtree::store
+} // namespace formats::regtree::store

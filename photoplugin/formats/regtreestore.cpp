@@ -10,7 +10,7 @@
 #include <deque>
 #include <utility>
 
-namespace platform::regtree {
+namespace formats::regtree {
 
 namespace {
 
@@ -357,4 +357,4 @@ bool Tree::removeValue(KeyId key, std::u16string_view name)
     return true;
 }
 
-} // namespace platform::regtree
+} // namespace formats::regtree

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace formats {
 
 namespace {
 
@@ -191,4 +191,4 @@ bool isWellFormedUtf8(std::string_view text)
     return true;
 }
 
-} // namespace platform
+} // namespace formats

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace formats {
 
 // Converts UTF-16 to UTF-8. A lone surrogate becomes U+FFFD; the result never fails.
 std::string utf16ToUtf8(std::u16string_view text);
@@ -19,4 +19,4 @@ std::u16string utf8ToUtf16(std::string_view text);
 // True when text is well-formed UTF-8 (no sequence that utf8ToUtf16 replaces).
 bool isWellFormedUtf8(std::string_view text);
 
-} // namespace platform
+} // namespace formats

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-namespace platform::versionlib {
+namespace formats::versionlib {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool queryVersionValue(const void *block, std::u16string_view subBlock, const vo
     return true;
 }
 
-} // namespace platform::versionlib
+} // namespace formats::versionlib

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::versionlib {
+namespace formats::versionlib {
 
 // A file's version resource, as readVersionResource gives it.
 using VersionResource = std::optional<std::vector<unsigned char>>;
@@ -39,4 +39,4 @@ bool copyVersionInfo(const VersionResource &resource, std::uint32_t length, void
 bool queryVersionValue(const void *block, std::u16string_view subBlock, const void **value,
                        std::uint32_t *length);
 
-} // namespace platform::versionlib
+} // namespace formats::versionlib

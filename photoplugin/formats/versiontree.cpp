@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform::versionlib {
+namespace formats::versionlib {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::optional<VersionValue> findVersionValue(const unsigned char *tree, std::siz
     return VersionValue{node->value, node->valueLength, node->end, node->text, block};
 }
 
-} // namespace platform::versionlib
+} // namespace formats::versionlib

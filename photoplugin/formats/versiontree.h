@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform::versionlib {
+namespace formats::versionlib {
 
 // A version tree is a nest of nodes. Each node holds its length in bytes (16 bits, its
 // children included), the length of its value (16 bits: UTF-16 units for a text value, bytes
@@ -42,4 +42,4 @@ struct VersionValue
 std::optional<VersionValue> findVersionValue(const unsigned char *tree, std::size_t size,
                                              std::u16string_view subBlock);
 
-} // namespace platform::versionlib
+} // namespace formats::versionlib

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace formats {
 
 // Status of a platform call: 0 on success, otherwise the Win32 error code that Windows gives the
 // same failure (the Linux backends report their failures with the same codes).
@@ -22,4 +22,4 @@ constexpr Win32Error kErrorNoToken = 1008;
 constexpr Win32Error kErrorBadDatabase = 1009; // the registry data is corrupt (ERROR_BADDB)
 constexpr Win32Error kErrorInvalidSid = 1337;
 
-} // namespace platform
+} // namespace formats

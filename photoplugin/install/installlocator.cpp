@@ -89,14 +89,14 @@ platform::HResult readRegistryString(platform::RegistryHandle root, const std::u
     platform::Calls &calls = platform::calls();
     platform::RegistryKey key;
     if (calls.openRegistryKey(root, subKey, platform::kKeyRead | platform::kKeyWow64_32Key, key) !=
-        platform::kErrorSuccess)
+        formats::kErrorSuccess)
         return platform::kEFail;
     auto size = static_cast<std::uint32_t>(capacity * sizeof(char16_t));
-    std::uint32_t type = platform::kRegNone;
-    const platform::Win32Error error =
+    std::uint32_t type = formats::kRegNone;
+    const formats::Win32Error error =
         calls.queryRegistryValue(key.get(), valueName, buffer, size, type);
     // The key closes here, whatever the query gave.
     key = platform::RegistryKey();
-    const bool isString = type == platform::kRegSz || type == platform::kRegExpandSz;
-    return error == platform::kErrorSuccess && isString ? platform::kSOk : platform::kEFail;
+    const bool isString = type == formats::kRegSz || type == formats::kRegExpandSz;
+    return error == formats::kErrorSuccess && isString ? platform::kSOk : platform::kEFail;
 }

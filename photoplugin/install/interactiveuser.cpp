@@ -35,8 +35,8 @@ bool sameUser(Handle shellToken, Handle ownToken)
     Calls &calls = platform::calls();
     Sid shellUser;
     Sid ownUser;
-    return calls.tokenUser(shellToken, shellUser) == kErrorSuccess &&
-           calls.tokenUser(ownToken, ownUser) == kErrorSuccess &&
+    return calls.tokenUser(shellToken, shellUser) == formats::kErrorSuccess &&
+           calls.tokenUser(ownToken, ownUser) == formats::kErrorSuccess &&
            calls.equalSids(shellUser, ownUser);
 }
 
@@ -61,13 +61,13 @@ KInteractiveUserImpersonation::KInteractiveUserImpersonation() : m_impersonating
     Calls &calls = platform::calls();
     UniqueHandle threadToken;
     // A thread that carries a token of its own already impersonates someone: leave it so.
-    if (calls.openThreadToken(kTokenQuery, false, threadToken) != kErrorNoToken)
+    if (calls.openThreadToken(kTokenQuery, false, threadToken) != formats::kErrorNoToken)
         return;
     UniqueHandle shellToken(findInteractiveUserToken());
     if (!shellToken)
         return;
     UniqueHandle ownToken;
-    if (calls.openCurrentProcessToken(kTokenRead, ownToken) != kErrorSuccess)
+    if (calls.openCurrentProcessToken(kTokenRead, ownToken) != formats::kErrorSuccess)
         return;
     if (!sameUser(shellToken.get(), ownToken.get())) {
         calls.impersonateLoggedOnUser(shellToken.get());
@@ -81,11 +81,11 @@ Handle findInteractiveUserToken()
 {
     Calls &calls = platform::calls();
     std::uint32_t ownSession = kNoSession;
-    if (calls.processSessionId(calls.currentProcessId(), ownSession) != kErrorSuccess ||
+    if (calls.processSessionId(calls.currentProcessId(), ownSession) != formats::kErrorSuccess ||
         ownSession == kNoSession)
         return kInvalidHandle;
     std::vector<ProcessEntry> processes;
-    if (calls.listProcesses(processes) != kErrorSuccess)
+    if (calls.listProcesses(processes) != formats::kErrorSuccess)
         return kInvalidHandle;
     std::vector<std::uint32_t> shells;
     for (const ProcessEntry &entry : processes)
@@ -94,18 +94,19 @@ Handle findInteractiveUserToken()
 
     for (const std::uint32_t shell : shells) {
         std::uint32_t session = kNoSession;
-        if (calls.processSessionId(shell, session) != kErrorSuccess || session != ownSession)
+        if (calls.processSessionId(shell, session) != formats::kErrorSuccess ||
+            session != ownSession)
             continue;
         UniqueHandle process;
         if (calls.openProcess(shell, kProcessQueryInformation | kSynchronize, false, process) !=
-            kErrorSuccess)
+            formats::kErrorSuccess)
             continue;
         UniqueHandle token;
-        const Win32Error error = calls.openProcessToken(
+        const formats::Win32Error error = calls.openProcessToken(
             process.get(), kTokenAssignPrimary | kTokenDuplicate | kTokenImpersonate | kTokenQuery,
             token);
         process.reset();
-        if (error == kErrorSuccess)
+        if (error == formats::kErrorSuccess)
             return token.release();
     }
     return kInvalidHandle;

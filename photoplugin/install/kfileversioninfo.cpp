@@ -93,7 +93,7 @@ platform::LibraryHandle KVersionLibrary::moduleHandle()
     platform::Calls &calls = platform::calls();
     std::uint32_t error = 0;
     std::u16string directory = calls.systemWow64Directory(platform::kMaxPath, error);
-    if (directory.empty() && error == platform::kErrorCallNotImplemented)
+    if (directory.empty() && error == formats::kErrorCallNotImplemented)
         directory = calls.systemDirectory(platform::kMaxPath);
     if (directory.empty())
         return nullptr;
@@ -191,8 +191,8 @@ std::optional<std::u16string> KFileVersionInfo::lookUp(const std::u16string &sub
     // the block: only a value without children counts, a string of a string table whatever its
     // type field (as the system reads it), elsewhere a value whose type is text, never the fixed
     // information nor what lies below \VarFileInfo; as text as far as its node declares it.
-    const std::optional<platform::versionlib::VersionValue> node =
-        platform::versionlib::findVersionValue(m_data.get(), m_size, subBlock);
+    const std::optional<formats::versionlib::VersionValue> node =
+        formats::versionlib::findVersionValue(m_data.get(), m_size, subBlock);
     const auto begin = reinterpret_cast<std::uintptr_t>(m_data.get());
     const auto at = reinterpret_cast<std::uintptr_t>(value);
     if (!node || node->block || !value || at < begin || at - begin != node->offset)

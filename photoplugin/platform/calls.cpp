@@ -125,32 +125,32 @@ void Calls::freeLibrary(LibraryHandle library)
     native::freeLibrary(library);
 }
 
-Win32Error Calls::openRegistryKey(RegistryHandle root, const std::u16string &subKey,
-                                  std::uint32_t access, RegistryKey &key)
+formats::Win32Error Calls::openRegistryKey(RegistryHandle root, const std::u16string &subKey,
+                                           std::uint32_t access, RegistryKey &key)
 {
     RegistryHandle opened = kNullRegistryHandle;
-    const Win32Error error = native::openRegistryKey(root, subKey, access, opened);
-    if (error == kErrorSuccess)
+    const formats::Win32Error error = native::openRegistryKey(root, subKey, access, opened);
+    if (error == formats::kErrorSuccess)
         key = RegistryKey(opened);
     return error;
 }
 
-Win32Error Calls::queryRegistryValue(RegistryHandle key, const std::u16string &valueName,
-                                     void *data, std::uint32_t &size, std::uint32_t &type)
+formats::Win32Error Calls::queryRegistryValue(RegistryHandle key, const std::u16string &valueName,
+                                              void *data, std::uint32_t &size, std::uint32_t &type)
 {
     return native::queryRegistryValue(key, valueName, data, size, type);
 }
 
-Win32Error Calls::closeRegistryKey(RegistryHandle key)
+formats::Win32Error Calls::closeRegistryKey(RegistryHandle key)
 {
     return native::closeRegistryKey(key);
 }
 
-Win32Error Calls::openCurrentUserRegistry(std::uint32_t access, RegistryKey &key)
+formats::Win32Error Calls::openCurrentUserRegistry(std::uint32_t access, RegistryKey &key)
 {
     RegistryHandle opened = kNullRegistryHandle;
-    const Win32Error error = native::openCurrentUserRegistry(access, opened);
-    if (error == kErrorSuccess)
+    const formats::Win32Error error = native::openCurrentUserRegistry(access, opened);
+    if (error == formats::kErrorSuccess)
         key = RegistryKey(opened);
     return error;
 }
@@ -158,36 +158,38 @@ Win32Error Calls::openCurrentUserRegistry(std::uint32_t access, RegistryKey &key
 namespace {
 
 // Runs a native open and, on success, hands the handle it gave to owner.
-template <typename Open> Win32Error openInto(UniqueHandle &owner, Open open)
+template <typename Open> formats::Win32Error openInto(UniqueHandle &owner, Open open)
 {
     Handle opened = kNullHandle;
-    const Win32Error error = open(opened);
-    if (error == kErrorSuccess)
+    const formats::Win32Error error = open(opened);
+    if (error == formats::kErrorSuccess)
         owner = UniqueHandle(opened);
     return error;
 }
 
 } // namespace
 
-Win32Error Calls::openThreadToken(std::uint32_t access, bool openAsSelf, UniqueHandle &token)
+formats::Win32Error Calls::openThreadToken(std::uint32_t access, bool openAsSelf,
+                                           UniqueHandle &token)
 {
     return openInto(
         token, [&](Handle &opened) { return native::openThreadToken(access, openAsSelf, opened); });
 }
 
-Win32Error Calls::openCurrentProcessToken(std::uint32_t access, UniqueHandle &token)
+formats::Win32Error Calls::openCurrentProcessToken(std::uint32_t access, UniqueHandle &token)
 {
     return openInto(
         token, [&](Handle &opened) { return native::openCurrentProcessToken(access, opened); });
 }
 
-Win32Error Calls::openProcessToken(Handle process, std::uint32_t access, UniqueHandle &token)
+formats::Win32Error Calls::openProcessToken(Handle process, std::uint32_t access,
+                                            UniqueHandle &token)
 {
     return openInto(
         token, [&](Handle &opened) { return native::openProcessToken(process, access, opened); });
 }
 
-Win32Error Calls::tokenUser(Handle token, Sid &user)
+formats::Win32Error Calls::tokenUser(Handle token, Sid &user)
 {
     return native::tokenUser(token, user);
 }
@@ -197,12 +199,12 @@ bool Calls::equalSids(const Sid &a, const Sid &b)
     return native::equalSids(a, b);
 }
 
-Win32Error Calls::impersonateLoggedOnUser(Handle token)
+formats::Win32Error Calls::impersonateLoggedOnUser(Handle token)
 {
     return native::impersonateLoggedOnUser(token);
 }
 
-Win32Error Calls::revertToSelf()
+formats::Win32Error Calls::revertToSelf()
 {
     return native::revertToSelf();
 }
@@ -212,25 +214,25 @@ std::uint32_t Calls::currentProcessId()
     return native::currentProcessId();
 }
 
-Win32Error Calls::processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
+formats::Win32Error Calls::processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
 {
     return native::processSessionId(processId, sessionId);
 }
 
-Win32Error Calls::listProcesses(std::vector<ProcessEntry> &processes)
+formats::Win32Error Calls::listProcesses(std::vector<ProcessEntry> &processes)
 {
     return native::listProcesses(processes);
 }
 
-Win32Error Calls::openProcess(std::uint32_t processId, std::uint32_t access, bool inheritHandle,
-                              UniqueHandle &process)
+formats::Win32Error Calls::openProcess(std::uint32_t processId, std::uint32_t access,
+                                       bool inheritHandle, UniqueHandle &process)
 {
     return openInto(process, [&](Handle &opened) {
         return native::openProcess(processId, access, inheritHandle, opened);
     });
 }
 
-Win32Error Calls::closeHandle(Handle handle)
+formats::Win32Error Calls::closeHandle(Handle handle)
 {
     return native::closeHandle(handle);
 }

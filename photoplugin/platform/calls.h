@@ -59,25 +59,28 @@ public:
 
     // Registry, access tokens, sessions, processes and files: the contracts are those of the
     // platform::native functions of the same names; handles come wrapped in their owners.
-    virtual Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey,
-                                       std::uint32_t access, RegistryKey &key);
-    virtual Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName,
-                                          void *data, std::uint32_t &size, std::uint32_t &type);
-    virtual Win32Error closeRegistryKey(RegistryHandle key);
-    virtual Win32Error openCurrentUserRegistry(std::uint32_t access, RegistryKey &key);
-    virtual Win32Error openThreadToken(std::uint32_t access, bool openAsSelf, UniqueHandle &token);
-    virtual Win32Error openCurrentProcessToken(std::uint32_t access, UniqueHandle &token);
-    virtual Win32Error openProcessToken(Handle process, std::uint32_t access, UniqueHandle &token);
-    virtual Win32Error tokenUser(Handle token, Sid &user);
+    virtual formats::Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey,
+                                                std::uint32_t access, RegistryKey &key);
+    virtual formats::Win32Error queryRegistryValue(RegistryHandle key,
+                                                   const std::u16string &valueName, void *data,
+                                                   std::uint32_t &size, std::uint32_t &type);
+    virtual formats::Win32Error closeRegistryKey(RegistryHandle key);
+    virtual formats::Win32Error openCurrentUserRegistry(std::uint32_t access, RegistryKey &key);
+    virtual formats::Win32Error openThreadToken(std::uint32_t access, bool openAsSelf,
+                                                UniqueHandle &token);
+    virtual formats::Win32Error openCurrentProcessToken(std::uint32_t access, UniqueHandle &token);
+    virtual formats::Win32Error openProcessToken(Handle process, std::uint32_t access,
+                                                 UniqueHandle &token);
+    virtual formats::Win32Error tokenUser(Handle token, Sid &user);
     virtual bool equalSids(const Sid &a, const Sid &b);
-    virtual Win32Error impersonateLoggedOnUser(Handle token);
-    virtual Win32Error revertToSelf();
+    virtual formats::Win32Error impersonateLoggedOnUser(Handle token);
+    virtual formats::Win32Error revertToSelf();
     virtual std::uint32_t currentProcessId();
-    virtual Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId);
-    virtual Win32Error listProcesses(std::vector<ProcessEntry> &processes);
-    virtual Win32Error openProcess(std::uint32_t processId, std::uint32_t access,
-                                   bool inheritHandle, UniqueHandle &process);
-    virtual Win32Error closeHandle(Handle handle);
+    virtual formats::Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId);
+    virtual formats::Win32Error listProcesses(std::vector<ProcessEntry> &processes);
+    virtual formats::Win32Error openProcess(std::uint32_t processId, std::uint32_t access,
+                                            bool inheritHandle, UniqueHandle &process);
+    virtual formats::Win32Error closeHandle(Handle handle);
     virtual bool fileExists(const std::u16string &path);
 };
 

@@ -29,7 +29,7 @@ std::string terminalText(const std::u16string &text)
         shown += digits[c >> 4];
         shown += digits[c & 0xf];
     }
-    return utf16ToUtf8(shown);
+    return formats::utf16ToUtf8(shown);
 }
 
 namespace {

@@ -46,7 +46,7 @@ namespace native {
 
 // Closes a handle of a process or token (CloseHandle). Returns kErrorInvalidHandle for null or
 // for a value that is not an open handle.
-Win32Error closeHandle(Handle handle);
+formats::Win32Error closeHandle(Handle handle);
 
 } // namespace native
 

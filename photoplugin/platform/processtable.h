@@ -30,21 +30,21 @@ std::uint32_t currentProcessId();
 // The Windows session of a process (ProcessIdToSessionId). Sets sessionId only on success;
 // kErrorInvalidParameter for no such process. Linux: the process's login session
 // (/proc/PID/sessionid); an unset session, or a kernel that keeps none, is kNoSession.
-Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId);
+formats::Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId);
 
 // The running processes in snapshot order (CreateToolhelp32Snapshot with TH32CS_SNAPPROCESS,
 // Process32FirstW, Process32NextW, the snapshot closed on every path). Replaces processes only
 // on success. Linux: the processes of /proc in ascending id order, each named by its command
 // name (/proc/PID/comm: the file name it was started from, cut to 15 bytes, unless the process
 // renamed itself, as wine names a Windows program after its executable), whoever asks.
-Win32Error listProcesses(std::vector<ProcessEntry> &processes);
+formats::Win32Error listProcesses(std::vector<ProcessEntry> &processes);
 
 // Opens a process (OpenProcess). Sets process only on success; kErrorInvalidParameter for no
 // such process, kErrorAccessDenied when it may not be opened. Linux: the handle stays bound to
 // that process; opening it needs the right to read it (as reading /proc/PID/environ does: the
 // same user, or the privilege to trace it); the access mask is not checked.
-Win32Error openProcess(std::uint32_t processId, std::uint32_t access, bool inheritHandle,
-                       Handle &process);
+formats::Win32Error openProcess(std::uint32_t processId, std::uint32_t access, bool inheritHandle,
+                                Handle &process);
 
 } // namespace native
 

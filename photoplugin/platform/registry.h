@@ -79,8 +79,8 @@ constexpr std::size_t kLargestHiveFile = 64 << 20;
 // HKEY_LOCAL_MACHINE\Software\Classes, which both views share. HKEY_CURRENT_USER is the same in
 // both views, as on 64-bit Windows, where HKEY_CURRENT_USER\Software is shared (wine redirects it
 // too). Any access is granted: nothing writes.
-Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, std::uint32_t access,
-                           RegistryHandle &key);
+formats::Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey,
+                                    std::uint32_t access, RegistryHandle &key);
 
 // Reads the value valueName (empty: the key's default value) of an open key into data, which
 // holds size bytes (RegQueryValueExW). On success sets type and size (the bytes written), the
@@ -89,18 +89,18 @@ Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, st
 // returns kErrorMoreData, sets type and size (the bytes needed) and leaves data unchanged. A
 // null data only asks for type and size. Other failures (kErrorFileNotFound for a missing
 // value, kErrorInvalidHandle) change nothing.
-Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName, void *data,
-                              std::uint32_t &size, std::uint32_t &type);
+formats::Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName,
+                                       void *data, std::uint32_t &size, std::uint32_t &type);
 
 // Closes an open key (RegCloseKey); closing a predefined root succeeds and does nothing.
 // Returns kErrorInvalidHandle for null or for a value that is not an open key.
-Win32Error closeRegistryKey(RegistryHandle key);
+formats::Win32Error closeRegistryKey(RegistryHandle key);
 
 // Opens the root of HKEY_CURRENT_USER of the user whom the calling thread impersonates, or of
 // the process's user when it impersonates nobody (RegOpenCurrentUser), with the given access.
 // Sets key only on success. Linux: that user's HKEY_CURRENT_USER hive file, its header read now; a
 // missing file is an empty hive; kErrorFileNotFound when the user's home is unknown.
-Win32Error openCurrentUserRegistry(std::uint32_t access, RegistryHandle &key);
+formats::Win32Error openCurrentUserRegistry(std::uint32_t access, RegistryHandle &key);
 
 } // namespace native
 

@@ -99,7 +99,7 @@ protected:
     static QStringList split(const std::u16string &commandLine)
     {
         QStringList arguments;
-        for (const std::u16string &argument : platform::splitWindowsCommandLine(commandLine))
+        for (const std::u16string &argument : formats::splitWindowsCommandLine(commandLine))
             arguments.append(toQString(argument));
         return arguments;
     }
@@ -117,7 +117,7 @@ TEST_F(EntryPointTest, HandsOffTheTypicalRequest)
                            "/run_app", "/app_id=photo2pdf", "/src=photo_menu",
                            "/app_params=Ii9maWxlPUM6XE15IFBpY3R1cmVzXGEuanBnIg=="}));
     EXPECT_EQ(m_fake.starts[0].arguments,
-              platform::splitWindowsCommandLine(m_fake.starts[0].commandLine));
+              formats::splitWindowsCommandLine(m_fake.starts[0].commandLine));
     EXPECT_TRUE(m_fake.debugTexts.empty());
 }
 

@@ -132,7 +132,8 @@ TEST(HandOff, PayloadSplitsAsAWholeLineBackIntoTheFileText)
                 expected << "/action=" + tail.action;
             if (!tail.token.isEmpty())
                 expected << "/photo_token=" + tail.token;
-            EXPECT_EQ(asList(platform::splitWindowsCommandLine(line)), expected) << file.toStdString();
+            EXPECT_EQ(asList(formats::splitWindowsCommandLine(line)), expected)
+                << file.toStdString();
             EXPECT_EQ(asList(platform::native::splitCommandLine(line)), expected) << file.toStdString();
         }
     }

@@ -86,7 +86,8 @@ TEST_P(StartTest, ThroughTheSeamStartsTheCommandLineInTheSystemDirectory)
                   kTypicalPayload);
     EXPECT_EQ(fake.starts[0].workingDirectory, u"/system dir");
     // The list handed over beside the line is the one the line splits into.
-    EXPECT_EQ(fake.starts[0].arguments, platform::splitWindowsCommandLine(fake.starts[0].commandLine));
+    EXPECT_EQ(fake.starts[0].arguments,
+              formats::splitWindowsCommandLine(fake.starts[0].commandLine));
     EXPECT_TRUE(fake.detachedStarts.empty());
     EXPECT_TRUE(fake.debugTexts.empty());
 }

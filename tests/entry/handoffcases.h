@@ -32,7 +32,7 @@ inline QStringList split(const QString &commandLine)
 {
     QStringList arguments;
     for (const std::u16string &argument :
-         platform::splitWindowsCommandLine(toU16String(commandLine)))
+         formats::splitWindowsCommandLine(toU16String(commandLine)))
         arguments.append(toQString(argument));
     return arguments;
 }

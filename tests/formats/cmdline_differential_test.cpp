@@ -10,7 +10,7 @@
 
 using cmdlinecases::kSplitCases;
 using cmdlinecases::SplitCase;
-using platform::splitWindowsCommandLine;
+using formats::splitWindowsCommandLine;
 using platform::native::splitCommandLine;
 
 namespace {
@@ -50,7 +50,7 @@ TEST_P(DifferentialSplitTest, TableCaseSplitsAsTheRealSplitter)
     const std::u16string &line = GetParam().line;
     if (line.empty() || line.front() == u'\0')
         GTEST_SKIP() << "the real splitter answers the executable's path here";
-    EXPECT_EQ(splitWindowsCommandLine(line), splitCommandLine(line)) << visible(line);
+    EXPECT_EQ(formats::splitWindowsCommandLine(line), splitCommandLine(line)) << visible(line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DifferentialSplitTest, testing::ValuesIn(kSplitCases),
@@ -64,7 +64,7 @@ TEST(DifferentialSplitTest, GeneratedLinesSplitAsTheRealSplitter)
     int disagreements = 0;
     for (int round = 0; round < 5000 && disagreements < 10; ++round) {
         const std::u16string line = cmdlinecases::randomCommandLine(random);
-        const std::vector<std::u16string> ours = splitWindowsCommandLine(line);
+        const std::vector<std::u16string> ours = formats::splitWindowsCommandLine(line);
         const std::vector<std::u16string> real = splitCommandLine(line);
         if (ours != real) {
             ++disagreements;
@@ -86,7 +86,7 @@ TEST(DifferentialQuoteTest, JoinedListsSplitBackUnchangedByTheRealSplitter)
     int disagreements = 0;
     for (int round = 0; round < 5000 && disagreements < 10; ++round) {
         const std::vector<std::u16string> arguments = cmdlinecases::randomArgumentList(random);
-        const std::optional<std::u16string> line = platform::joinCommandLine(arguments);
+        const std::optional<std::u16string> line = formats::joinCommandLine(arguments);
         ASSERT_TRUE(line) << visible(arguments);
         const std::vector<std::u16string> real = splitCommandLine(*line);
         if (real != arguments) {

@@ -10,9 +10,9 @@
 
 using cmdlinecases::kSplitCases;
 using cmdlinecases::SplitCase;
-using platform::joinCommandLine;
-using platform::quoteArgument;
-using platform::splitWindowsCommandLine;
+using formats::joinCommandLine;
+using formats::quoteArgument;
+using formats::splitWindowsCommandLine;
 
 namespace {
 
@@ -22,7 +22,7 @@ class SplitTest : public testing::TestWithParam<SplitCase>
 
 TEST_P(SplitTest, SplitsLikeTheWindowsShell)
 {
-    EXPECT_EQ(splitWindowsCommandLine(GetParam().line), GetParam().arguments);
+    EXPECT_EQ(formats::splitWindowsCommandLine(GetParam().line), GetParam().arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, testing::ValuesIn(kSplitCases),
@@ -109,35 +109,35 @@ TEST(SplitTest, GeneratedLinesSplitAsTheRulesOneCharacterAtATime)
             line.insert(0, u"\"C:\\a b\\\"");
         if (round % 11 == 0)
             line.insert(line.size() / 2, 1, u'\0');
-        ASSERT_EQ(splitWindowsCommandLine(line), splitCharacterByCharacter(line))
+        ASSERT_EQ(formats::splitWindowsCommandLine(line), splitCharacterByCharacter(line))
             << "round " << round;
     }
 }
 
 TEST(QuoteTest, LeavesPlainArgumentsAlone)
 {
-    EXPECT_EQ(quoteArgument(u"/app_id=photo2pdf"), u"/app_id=photo2pdf");
-    EXPECT_EQ(quoteArgument(uR"(C:\dir\)"), uR"(C:\dir\)");
+    EXPECT_EQ(formats::quoteArgument(u"/app_id=photo2pdf"), u"/app_id=photo2pdf");
+    EXPECT_EQ(formats::quoteArgument(uR"(C:\dir\)"), uR"(C:\dir\)");
 }
 
 TEST(QuoteTest, QuotesWhatWouldSplit)
 {
-    EXPECT_EQ(quoteArgument(u""), uR"("")");
-    EXPECT_EQ(quoteArgument(u"a b"), uR"("a b")");
-    EXPECT_EQ(quoteArgument(uR"(a"b)"), uR"("a\"b")");
-    EXPECT_EQ(quoteArgument(uR"(C:\My Dir\)"), uR"("C:\My Dir\\")");
-    EXPECT_EQ(quoteArgument(uR"(a\"b c)"), uR"("a\\\"b c")");
+    EXPECT_EQ(formats::quoteArgument(u""), uR"("")");
+    EXPECT_EQ(formats::quoteArgument(u"a b"), uR"("a b")");
+    EXPECT_EQ(formats::quoteArgument(uR"(a"b)"), uR"("a\"b")");
+    EXPECT_EQ(formats::quoteArgument(uR"(C:\My Dir\)"), uR"("C:\My Dir\\")");
+    EXPECT_EQ(formats::quoteArgument(uR"(a\"b c)"), uR"("a\\\"b c")");
 }
 
 TEST(QuoteTest, ProgramNamesFollowTheirOwnRule)
 {
-    EXPECT_EQ(platform::quoteProgramName(uR"(C:\a\b.exe)"), uR"(C:\a\b.exe)");
-    EXPECT_EQ(platform::quoteProgramName(u"/opt/My Suite/vrnlaunch.exe"),
+    EXPECT_EQ(formats::quoteProgramName(uR"(C:\a\b.exe)"), uR"(C:\a\b.exe)");
+    EXPECT_EQ(formats::quoteProgramName(u"/opt/My Suite/vrnlaunch.exe"),
               u"\"/opt/My Suite/vrnlaunch.exe\"");
-    EXPECT_EQ(platform::quoteProgramName(u""), uR"("")");
-    EXPECT_EQ(platform::quoteProgramName(uR"(a"b)"), uR"(a"b)");
-    EXPECT_FALSE(platform::quoteProgramName(uR"(a" b)"));
-    EXPECT_FALSE(platform::quoteProgramName(uR"("ab)"));
+    EXPECT_EQ(formats::quoteProgramName(u""), uR"("")");
+    EXPECT_EQ(formats::quoteProgramName(uR"(a"b)"), uR"(a"b)");
+    EXPECT_FALSE(formats::quoteProgramName(uR"(a" b)"));
+    EXPECT_FALSE(formats::quoteProgramName(uR"("ab)"));
 }
 
 // Generated argument lists survive joining and splitting unchanged.
@@ -146,9 +146,9 @@ TEST(QuoteTest, JoinedListsSplitBackUnchanged)
     std::mt19937 random(20261218);
     for (int round = 0; round < 5000; ++round) {
         const std::vector<std::u16string> arguments = cmdlinecases::randomArgumentList(random);
-        const std::optional<std::u16string> line = joinCommandLine(arguments);
+        const std::optional<std::u16string> line = formats::joinCommandLine(arguments);
         ASSERT_TRUE(line);
-        ASSERT_EQ(splitWindowsCommandLine(*line), arguments) << "round " << round;
+        ASSERT_EQ(formats::splitWindowsCommandLine(*line), arguments) << "round " << round;
     }
 }
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-using platform::versionlib::loadU16;
-using platform::versionlib::MemorySource;
-using platform::versionlib::VersionResourceLocation;
+using formats::versionlib::loadU16;
+using formats::versionlib::MemorySource;
+using formats::versionlib::VersionResourceLocation;
 
 namespace {
 
@@ -44,8 +44,8 @@ std::uint64_t sectionHeaderHolding(const std::vector<unsigned char> &bytes,
     const std::uint16_t count = loadU16(&bytes.at(location.peHeader + 6));
     for (std::uint64_t header = location.sectionTable; header < location.sectionTable + 40u * count;
          header += 40) {
-        const std::uint32_t raw = platform::versionlib::loadU32(&bytes.at(header + 16));
-        const std::uint32_t start = platform::versionlib::loadU32(&bytes.at(header + 20));
+        const std::uint32_t raw = formats::versionlib::loadU32(&bytes.at(header + 16));
+        const std::uint32_t start = formats::versionlib::loadU32(&bytes.at(header + 20));
         if (at >= start && at - start < raw)
             return header;
     }
@@ -57,7 +57,7 @@ std::uint64_t sectionHeaderHolding(const std::vector<unsigned char> &bytes,
 std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
 {
     const auto found =
-        platform::versionlib::locateVersionResource(MemorySource(image.data(), image.size()));
+        formats::versionlib::locateVersionResource(MemorySource(image.data(), image.size()));
     if (!found)
         return {};
     const VersionResourceLocation at = *found;
@@ -124,11 +124,11 @@ std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
         {"data in the zero-filled tail of its section", false,
          [&](auto &bytes) {
              const std::uint32_t start =
-                 platform::versionlib::loadU32(&bytes.at(resourceSection + 20));
+                 formats::versionlib::loadU32(&bytes.at(resourceSection + 20));
              const std::uint32_t raw =
-                 platform::versionlib::loadU32(&bytes.at(resourceSection + 16));
+                 formats::versionlib::loadU32(&bytes.at(resourceSection + 16));
              const std::uint32_t virtualSize =
-                 platform::versionlib::loadU32(&bytes.at(resourceSection + 8));
+                 formats::versionlib::loadU32(&bytes.at(resourceSection + 8));
              put32(bytes, resourceSection + 8, std::max(virtualSize, raw));
              put32(bytes, resourceSection + 16, static_cast<std::uint32_t>(at.data - start));
              put32(bytes, at.resourceSlot + 4,

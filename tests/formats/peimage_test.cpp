@@ -8,21 +8,21 @@
 
 #include <gtest/gtest.h>
 
-using platform::versionlib::locateVersionResource;
-using platform::versionlib::MemorySource;
-using platform::versionlib::readVersionResource;
-using platform::versionlib::versionInfoSize;
+using formats::versionlib::locateVersionResource;
+using formats::versionlib::MemorySource;
+using formats::versionlib::readVersionResource;
+using formats::versionlib::versionInfoSize;
 
 namespace {
 
 std::u16string stringValue(const std::vector<unsigned char> &resource, const std::u16string &path)
 {
     const auto value =
-        platform::versionlib::findVersionValue(resource.data(), resource.size(), path);
+        formats::versionlib::findVersionValue(resource.data(), resource.size(), path);
     std::u16string text;
     for (std::size_t at = value ? value->offset : resource.size(); at + 1 < resource.size();
          at += 2) {
-        const char16_t unit = platform::versionlib::loadU16(&resource[at]);
+        const char16_t unit = formats::versionlib::loadU16(&resource[at]);
         if (!unit)
             break;
         text += unit;
@@ -48,10 +48,10 @@ TEST_P(PeImageFixtureTest, FindsTheVersionResource)
     EXPECT_EQ(resource->size(), location->dataSize);
     // The root's value is the fixed file information, with its signature.
     const auto fixed =
-        platform::versionlib::findVersionValue(resource->data(), resource->size(), u"\\");
+        formats::versionlib::findVersionValue(resource->data(), resource->size(), u"\\");
     ASSERT_TRUE(fixed);
     EXPECT_EQ(fixed->length, 52u);
-    EXPECT_EQ(platform::versionlib::loadU32(&(*resource)[fixed->offset]), 0xFEEF04BDu);
+    EXPECT_EQ(formats::versionlib::loadU32(&(*resource)[fixed->offset]), 0xFEEF04BDu);
     EXPECT_EQ(versionInfoSize(source), location->dataSize * 2 + 4);
 }
 

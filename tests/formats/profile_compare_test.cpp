@@ -113,7 +113,7 @@ std::string asciiBytes(const std::u16string &text)
 
 std::string utf8WithMark(const std::u16string &text)
 {
-    return "\xEF\xBB\xBF" + platform::utf16ToUtf8(text);
+    return "\xEF\xBB\xBF" + formats::utf16ToUtf8(text);
 }
 
 std::string utf16WithMark(const std::u16string &text)
@@ -167,23 +167,23 @@ TEST(ProfileCompareTest, OurReaderAnswersLikeTheProfileFunction)
         }
         for (const auto &[encoding, bytes] : encodings) {
             const std::string name = "corpus" + std::to_string(round) + "-" + encoding + ".ini";
-            const std::u16string path = dir.write(platform::utf8ToUtf16(name), bytes);
+            const std::u16string path = dir.write(formats::utf8ToUtf16(name), bytes);
             ++files;
             for (const std::u16string &section : sections) {
                 for (const std::u16string &key : keys) {
                     // Small buffers as often as the values are short.
                     const std::size_t capacity = random() % 4 == 0 ? 1 + random() % 12 : 2048;
                     const std::u16string ours =
-                        platform::readIniString(bytes, section, key, capacity);
+                        formats::readIniString(bytes, section, key, capacity);
                     const std::u16string real =
                         platform::native::readProfileString(section, key, capacity, path);
                     ++reads;
                     answered += !real.empty();
                     if (ours != real && ++mismatches <= 10)
-                        ADD_FAILURE() << name << " [" << platform::utf16ToUtf8(section) << "] "
-                                      << platform::utf16ToUtf8(key) << " capacity " << capacity
-                                      << "\nours: " << platform::utf16ToUtf8(ours)
-                                      << "\nreal: " << platform::utf16ToUtf8(real) << "\nfile:\n"
+                        ADD_FAILURE() << name << " [" << formats::utf16ToUtf8(section) << "] "
+                                      << formats::utf16ToUtf8(key) << " capacity " << capacity
+                                      << "\nours: " << formats::utf16ToUtf8(ours)
+                                      << "\nreal: " << formats::utf16ToUtf8(real) << "\nfile:\n"
                                       << testing::PrintToString(bytes);
                 }
             }

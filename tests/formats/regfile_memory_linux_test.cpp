@@ -66,7 +66,7 @@ void operator delete[](void *block, std::size_t) noexcept
 
 namespace {
 
-using namespace platform;
+using namespace formats;
 
 constexpr std::size_t kFileBytes = 4u << 20;
 
@@ -210,8 +210,8 @@ TEST(RegFileMemory, EveryShapeOfHiveCostsASmallMultipleOfTheFile)
         const std::string file = shape.make();
         const std::size_t before = g_held;
         g_peak = before;
-        regtree::Tree tree;
-        ASSERT_TRUE(regfile::parse(file, u"HKEY_CURRENT_USER", tree));
+        formats::regtree::Tree tree;
+        ASSERT_TRUE(formats::regfile::parse(file, u"HKEY_CURRENT_USER", tree));
         const std::size_t peak = g_peak - before;
         const std::size_t kept = g_held - before;
         RecordProperty(std::string(shape.name) + " peak percent", percentOf(peak, file.size()));
@@ -221,24 +221,26 @@ TEST(RegFileMemory, EveryShapeOfHiveCostsASmallMultipleOfTheFile)
         EXPECT_LE(kept * 100, shape.keptPercent * file.size())
             << "kept " << kept << " bytes for a file of " << file.size();
 
-        regtree::KeyId key = regtree::kNoKey;
+        formats::regtree::KeyId key = formats::regtree::kNoKey;
         std::vector<std::u16string> path;
-        ASSERT_EQ(regtree::findKey(tree, regtree::Hive::CurrentUser, {}, u"Software\\Torvanel",
-                                   regtree::View::Bits32, key, path),
-                  kErrorSuccess);
+        ASSERT_EQ(formats::regtree::findKey(tree, formats::regtree::Hive::CurrentUser, {},
+                                            u"Software\\Torvanel", formats::regtree::View::Bits32,
+                                            key, path),
+                  formats::kErrorSuccess);
         EXPECT_TRUE(tree.value(key, u"InstallRoot"));
     }
 }
 
 // The InstallRoot value of Software\Torvanel in a user's hive tree.
-std::vector<std::uint8_t> installRoot(const regtree::Tree &tree)
+std::vector<std::uint8_t> installRoot(const formats::regtree::Tree &tree)
 {
-    regtree::KeyId key = regtree::kNoKey;
+    formats::regtree::KeyId key = formats::regtree::kNoKey;
     std::vector<std::u16string> path;
-    if (regtree::findKey(tree, regtree::Hive::CurrentUser, {}, u"Software\\Torvanel",
-                         regtree::View::Bits32, key, path) != kErrorSuccess)
+    if (formats::regtree::findKey(tree, formats::regtree::Hive::CurrentUser, {},
+                                  u"Software\\Torvanel", formats::regtree::View::Bits32, key,
+                                  path) != formats::kErrorSuccess)
         return {};
-    return tree.value(key, u"InstallRoot").value_or(regtree::Value{}).data;
+    return tree.value(key, u"InstallRoot").value_or(formats::regtree::Value{}).data;
 }
 
 // Reading one key holds next to nothing beyond the file (the other sections' lines are not even
@@ -262,9 +264,9 @@ TEST(RegFileMemory, ReadingOneKeyHoldsLittleOfAnyShape)
         const std::string file = shape.make();
         const std::size_t before = g_held;
         g_peak = before;
-        regtree::Tree wanted;
-        ASSERT_TRUE(
-            regfile::parseKey(file, u"HKEY_CURRENT_USER", {u"Software", u"Torvanel"}, wanted));
+        formats::regtree::Tree wanted;
+        ASSERT_TRUE(formats::regfile::parseKey(file, u"HKEY_CURRENT_USER",
+                                               {u"Software", u"Torvanel"}, wanted));
         const std::size_t peak = g_peak - before;
         RecordProperty(std::string(shape.name) + " one key peak bytes", std::to_string(peak));
         EXPECT_LE(peak, 128u << 10) << "peak " << peak << " bytes for a file of " << file.size();
@@ -294,17 +296,18 @@ TEST(RegFileMemory, ReadingInPiecesHoldsAPieceAndALine)
     for (const Shape &shape : shapes) {
         SCOPED_TRACE(shape.name);
         const std::string file = shape.make();
-        for (const auto values :
-             {regfile::KeyRequest::Values::All, regfile::KeyRequest::Values::One}) {
+        for (const auto values : {formats::regfile::KeyRequest::Values::All,
+                                  formats::regfile::KeyRequest::Values::One}) {
             const std::size_t before = g_held;
             g_peak = before;
-            regfile::MemoryReader reader(file, 256 << 10);
-            regfile::KeyRequest request(u"HKEY_CURRENT_USER", way);
+            formats::regfile::MemoryReader reader(file, 256 << 10);
+            formats::regfile::KeyRequest request(u"HKEY_CURRENT_USER", way);
             request.values = values;
             request.valueName = u"InstallRoot";
             request.valueBudget = 16 << 10;
-            regtree::Tree wanted;
-            const regfile::KeyReading reading = regfile::readKey(reader, request, wanted);
+            formats::regtree::Tree wanted;
+            const formats::regfile::KeyReading reading =
+                formats::regfile::readKey(reader, request, wanted);
             ASSERT_TRUE(reading.header);
             const std::size_t peak = g_peak - before;
             RecordProperty(std::string(shape.name) + " pieces peak bytes", std::to_string(peak));

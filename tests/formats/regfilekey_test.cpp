@@ -11,12 +11,12 @@
 
 namespace {
 
-using namespace platform;
+using namespace formats;
 
 // What a lookup of the key at path in a user's hive gives.
 struct Lookup
 {
-    Win32Error error = kErrorSuccess;
+    formats::Win32Error error = formats::kErrorSuccess;
     std::vector<std::u16string> spelt;
     std::vector<std::tuple<std::u16string, std::uint32_t, std::vector<std::uint8_t>>> values;
 
@@ -26,14 +26,14 @@ struct Lookup
     }
 };
 
-Lookup lookUp(const regtree::Tree &tree, const std::u16string &path)
+Lookup lookUp(const formats::regtree::Tree &tree, const std::u16string &path)
 {
     Lookup lookup;
-    regtree::KeyId key = regtree::kNoKey;
-    lookup.error = regtree::findKey(tree, regtree::Hive::CurrentUser, {}, path,
-                                    regtree::View::Bits32, key, lookup.spelt);
-    if (lookup.error == kErrorSuccess) {
-        for (const regtree::Value &value : tree.values(key))
+    formats::regtree::KeyId key = formats::regtree::kNoKey;
+    lookup.error = formats::regtree::findKey(tree, formats::regtree::Hive::CurrentUser, {}, path,
+                                             formats::regtree::View::Bits32, key, lookup.spelt);
+    if (lookup.error == formats::kErrorSuccess) {
+        for (const formats::regtree::Value &value : tree.values(key))
             lookup.values.emplace_back(value.name, value.type, value.data);
     }
     return lookup;
@@ -50,34 +50,36 @@ struct Pieces
 const Pieces kPieces[] = {{0, 64 << 10}, {1, 1},  {2, 3},          {5, 4},
                           {7, 16},       {64, 8}, {4096, 64 << 10}};
 
-regfile::KeyReading readKey(const std::string &file, const std::vector<std::u16string> &way,
-                            const Pieces &pieces, regfile::KeyRequest::Values values,
-                            std::u16string_view valueName, regtree::Tree &tree,
-                            std::size_t budget = std::size_t(-1))
+formats::regfile::KeyReading readKey(const std::string &file,
+                                     const std::vector<std::u16string> &way, const Pieces &pieces,
+                                     formats::regfile::KeyRequest::Values values,
+                                     std::u16string_view valueName, formats::regtree::Tree &tree,
+                                     std::size_t budget = std::size_t(-1))
 {
-    regfile::MemoryReader reader(file, pieces.piece ? pieces.piece : std::size_t(-1));
-    regfile::KeyRequest request(u"HKEY_CURRENT_USER", way);
+    formats::regfile::MemoryReader reader(file, pieces.piece ? pieces.piece : std::size_t(-1));
+    formats::regfile::KeyRequest request(u"HKEY_CURRENT_USER", way);
     request.values = values;
     request.valueName = valueName;
     request.valueBudget = budget;
     request.lineLimit = pieces.lineLimit;
-    return regfile::readKey(reader, request, tree);
+    return formats::regfile::readKey(reader, request, tree);
 }
 
 // Every key on the way to path, and path itself, looked up in both trees; read in pieces of
 // every size, the key's values all at once, none, and each one alone (and one that is absent).
 void expectSameAnswers(const std::string &file, const std::u16string &path)
 {
-    regtree::Tree whole;
-    ASSERT_TRUE(regfile::parse(file, u"HKEY_CURRENT_USER", whole));
+    formats::regtree::Tree whole;
+    ASSERT_TRUE(formats::regfile::parse(file, u"HKEY_CURRENT_USER", whole));
     std::vector<std::u16string> way;
-    ASSERT_EQ(regtree::splitKeyPath(path, way), kErrorSuccess);
+    ASSERT_EQ(formats::regtree::splitKeyPath(path, way), formats::kErrorSuccess);
     const Lookup all = lookUp(whole, path);
     for (const Pieces &pieces : kPieces) {
         SCOPED_TRACE(testing::Message() << "pieces " << pieces.piece << ", " << pieces.lineLimit);
-        regtree::Tree wanted;
+        formats::regtree::Tree wanted;
         ASSERT_TRUE(
-            readKey(file, way, pieces, regfile::KeyRequest::Values::All, {}, wanted).header);
+            readKey(file, way, pieces, formats::regfile::KeyRequest::Values::All, {}, wanted)
+                .header);
         std::u16string prefix;
         for (std::size_t depth = 0; depth <= way.size(); ++depth) {
             if (depth > 0)
@@ -93,9 +95,9 @@ void expectSameAnswers(const std::string &file, const std::u16string &path)
 
         // Within a budget the values are all there, or the reading says they are not.
         for (const std::size_t budget : {std::size_t(0), std::size_t(6), std::size_t(40)}) {
-            regtree::Tree few;
-            const regfile::KeyReading reading =
-                readKey(file, way, pieces, regfile::KeyRequest::Values::All, {}, few, budget);
+            formats::regtree::Tree few;
+            const formats::regfile::KeyReading reading = readKey(
+                file, way, pieces, formats::regfile::KeyRequest::Values::All, {}, few, budget);
             ASSERT_TRUE(reading.header);
             const Lookup found = lookUp(few, path);
             EXPECT_EQ(found.error, all.error) << budget;
@@ -104,8 +106,9 @@ void expectSameAnswers(const std::string &file, const std::u16string &path)
             EXPECT_TRUE(reading.valuesComplete || budget < 40 || all.values.size() > 1) << budget;
         }
 
-        regtree::Tree keys;
-        ASSERT_TRUE(readKey(file, way, pieces, regfile::KeyRequest::Values::None, {}, keys).header);
+        formats::regtree::Tree keys;
+        ASSERT_TRUE(readKey(file, way, pieces, formats::regfile::KeyRequest::Values::None, {}, keys)
+                        .header);
         const Lookup bare = lookUp(keys, path);
         EXPECT_EQ(bare.error, all.error);
         EXPECT_EQ(bare.spelt, all.spelt);
@@ -114,26 +117,28 @@ void expectSameAnswers(const std::string &file, const std::u16string &path)
         std::vector<std::u16string> names = {u"absent", u""};
         for (const auto &value : all.values) {
             names.push_back(std::get<0>(value));
-            names.push_back(regtree::foldCase(std::get<0>(value)));
+            names.push_back(formats::regtree::foldCase(std::get<0>(value)));
         }
         for (const std::u16string &name : names) {
-            regtree::Tree one;
+            formats::regtree::Tree one;
             ASSERT_TRUE(
-                readKey(file, way, pieces, regfile::KeyRequest::Values::One, name, one).header);
+                readKey(file, way, pieces, formats::regfile::KeyRequest::Values::One, name, one)
+                    .header);
             const Lookup found = lookUp(one, path);
             EXPECT_EQ(found.error, all.error);
             EXPECT_EQ(found.spelt, all.spelt);
-            regtree::KeyId key = regtree::kNoKey;
+            formats::regtree::KeyId key = formats::regtree::kNoKey;
             std::vector<std::u16string> spelt;
-            if (regtree::findKey(whole, regtree::Hive::CurrentUser, {}, path, regtree::View::Bits32,
-                                 key, spelt) != kErrorSuccess)
+            if (formats::regtree::findKey(whole, formats::regtree::Hive::CurrentUser, {}, path,
+                                          formats::regtree::View::Bits32, key,
+                                          spelt) != formats::kErrorSuccess)
                 continue;
-            regtree::KeyId oneKey = regtree::kNoKey;
-            ASSERT_EQ(regtree::findKey(one, regtree::Hive::CurrentUser, {}, path,
-                                       regtree::View::Bits32, oneKey, spelt),
-                      kErrorSuccess);
-            const std::optional<regtree::Value> expected = whole.value(key, name);
-            const std::optional<regtree::Value> got = one.value(oneKey, name);
+            formats::regtree::KeyId oneKey = formats::regtree::kNoKey;
+            ASSERT_EQ(formats::regtree::findKey(one, formats::regtree::Hive::CurrentUser, {}, path,
+                                                formats::regtree::View::Bits32, oneKey, spelt),
+                      formats::kErrorSuccess);
+            const std::optional<formats::regtree::Value> expected = whole.value(key, name);
+            const std::optional<formats::regtree::Value> got = one.value(oneKey, name);
             ASSERT_EQ(got.has_value(), expected.has_value());
             if (expected) {
                 EXPECT_EQ(got->type, expected->type);
@@ -240,9 +245,10 @@ TEST(RegFileKey, AnswersAsTheWholeFileInUtf16)
 
 TEST(RegFileKey, RejectsTextWithoutHeader)
 {
-    regtree::Tree tree;
-    EXPECT_FALSE(regfile::parseKey("[HKEY_CURRENT_USER\\A]\n", u"HKEY_CURRENT_USER", {u"A"}, tree));
-    EXPECT_TRUE(tree.children(regtree::kRootKey).empty());
+    formats::regtree::Tree tree;
+    EXPECT_FALSE(
+        formats::regfile::parseKey("[HKEY_CURRENT_USER\\A]\n", u"HKEY_CURRENT_USER", {u"A"}, tree));
+    EXPECT_TRUE(tree.children(formats::regtree::kRootKey).empty());
 }
 
 } // namespace

@@ -11,9 +11,9 @@ using namespace std::string_literals;
 TEST(UtfTest, RoundTripsEveryPlane)
 {
     const std::u16string text = u"a\u00e9\u65e5\U0001F600z";
-    const std::string utf8 = platform::utf16ToUtf8(text);
+    const std::string utf8 = formats::utf16ToUtf8(text);
     EXPECT_EQ(utf8, "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80z");
-    EXPECT_EQ(platform::utf8ToUtf16(utf8), text);
+    EXPECT_EQ(formats::utf8ToUtf16(utf8), text);
 }
 
 // The first and last code point of each length, one at a time, in both directions.
@@ -34,8 +34,8 @@ TEST(UtfTest, EncodesTheEdgesOfEachLength)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(platform::utf16ToUtf8(c.text), c.bytes);
-        EXPECT_EQ(platform::utf8ToUtf16(c.bytes), c.text);
+        EXPECT_EQ(formats::utf16ToUtf8(c.text), c.bytes);
+        EXPECT_EQ(formats::utf8ToUtf16(c.bytes), c.text);
     }
 }
 
@@ -45,22 +45,22 @@ TEST(UtfTest, AsciiAtEveryPlaceAroundOtherCharacters)
 {
     for (std::size_t length = 0; length <= 20; ++length) {
         const std::u16string ascii(length, u'k');
-        EXPECT_EQ(platform::utf16ToUtf8(ascii), std::string(length, 'k'));
+        EXPECT_EQ(formats::utf16ToUtf8(ascii), std::string(length, 'k'));
         for (std::size_t at = 0; at <= length; ++at) {
             const std::u16string text = ascii.substr(0, at) + u"\u00e9" + ascii.substr(at);
             const std::string expected =
                 std::string(at, 'k') + "\xC3\xA9" + std::string(length - at, 'k');
-            EXPECT_EQ(platform::utf16ToUtf8(text), expected) << length << " " << at;
+            EXPECT_EQ(formats::utf16ToUtf8(text), expected) << length << " " << at;
         }
     }
-    EXPECT_EQ(platform::utf16ToUtf8(u"abcdefg\u007f"), "abcdefg\x7F");
-    EXPECT_EQ(platform::utf16ToUtf8(u"abcdefg\u0080"), "abcdefg\xC2\x80");
+    EXPECT_EQ(formats::utf16ToUtf8(u"abcdefg\u007f"), "abcdefg\x7F");
+    EXPECT_EQ(formats::utf16ToUtf8(u"abcdefg\u0080"), "abcdefg\xC2\x80");
 }
 
 TEST(UtfTest, ReplacesWhatIsNotText)
 {
-    EXPECT_EQ(platform::utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
-    EXPECT_EQ(platform::utf16ToUtf8(u"a"s + char16_t(0xDC00) + char16_t(0xD800) + u"z"),
+    EXPECT_EQ(formats::utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
+    EXPECT_EQ(formats::utf16ToUtf8(u"a"s + char16_t(0xDC00) + char16_t(0xD800) + u"z"),
               "a\xEF\xBF\xBD\xEF\xBF\xBDz");
 }
 
@@ -104,7 +104,7 @@ class Utf8CaseTest : public testing::TestWithParam<Utf8Case>
 
 TEST_P(Utf8CaseTest, ReplacesLikeTheUtf8CodePage)
 {
-    EXPECT_EQ(platform::utf8ToUtf16(GetParam().bytes), GetParam().text);
+    EXPECT_EQ(formats::utf8ToUtf16(GetParam().bytes), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8CaseTest, testing::ValuesIn(kUtf8Cases),

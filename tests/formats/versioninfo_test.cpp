@@ -7,11 +7,11 @@
 
 #include <cstring>
 
-using platform::versionlib::copyVersionInfo;
-using platform::versionlib::loadU16;
-using platform::versionlib::MemorySource;
-using platform::versionlib::queryVersionValue;
-using platform::versionlib::readVersionResource;
+using formats::versionlib::copyVersionInfo;
+using formats::versionlib::loadU16;
+using formats::versionlib::MemorySource;
+using formats::versionlib::queryVersionValue;
+using formats::versionlib::readVersionResource;
 
 namespace {
 

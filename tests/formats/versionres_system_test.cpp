@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-using platform::versionlib::MemorySource;
+using formats::versionlib::MemorySource;
 
 namespace {
 
@@ -83,7 +83,7 @@ void expectSameAnswers(const unsigned char *system, const unsigned char *ours)
         const void *ourValue = nullptr;
         std::uint32_t ourLength = 0xDEAD;
         const bool ourFound =
-            platform::versionlib::queryVersionValue(ours, path, &ourValue, &ourLength);
+            formats::versionlib::queryVersionValue(ours, path, &ourValue, &ourLength);
         ASSERT_EQ(systemFound != 0, ourFound);
         EXPECT_EQ(systemLength, ourLength);
         if (ourFound) {
@@ -101,14 +101,14 @@ void expectSameReading(const std::filesystem::path &file, const std::vector<unsi
     const std::wstring name = file.wstring();
     DWORD handle = 77;
     const DWORD systemSize = GetFileVersionInfoSizeW(name.c_str(), &handle);
-    ASSERT_EQ(systemSize, platform::versionlib::versionInfoSize(source));
+    ASSERT_EQ(systemSize, formats::versionlib::versionInfoSize(source));
     EXPECT_EQ(handle, 0u);
     if (systemSize == 0)
         return;
     std::vector<unsigned char> system(systemSize + 16, 0xAA);
     std::vector<unsigned char> ours(systemSize + 16, 0xAA);
     ASSERT_TRUE(GetFileVersionInfoW(name.c_str(), 0, systemSize, system.data()));
-    ASSERT_TRUE(platform::versionlib::copyVersionInfo(source, systemSize, ours.data()));
+    ASSERT_TRUE(formats::versionlib::copyVersionInfo(source, systemSize, ours.data()));
     EXPECT_EQ(system, ours);
     expectSameAnswers(system.data(), ours.data());
 }

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-using platform::versionlib::findVersionValue;
-using platform::versionlib::isWellFormedVersionTree;
-using platform::versionlib::VersionValue;
+using formats::versionlib::findVersionValue;
+using formats::versionlib::isWellFormedVersionTree;
+using formats::versionlib::VersionValue;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::u16string textAt(const std::vector<unsigned char> &tree, const VersionValue
 {
     std::u16string text;
     for (std::size_t at = value.offset; at + 1 < tree.size(); at += 2) {
-        const char16_t unit = platform::versionlib::loadU16(&tree[at]);
+        const char16_t unit = formats::versionlib::loadU16(&tree[at]);
         if (!unit)
             break;
         text += unit;
@@ -211,7 +211,7 @@ TEST(VersionTreeTest, MalformedTreesAreRejectedAndSearchedSafely)
         findVersionValue(good.data(), good.size(), u"\\StringFileInfo\\040904B0\\CompanyName");
     ASSERT_TRUE(company);
     const std::size_t node = company->offset - 32; // header and "CompanyName" with NUL
-    ASSERT_EQ(platform::versionlib::loadU16(&good[node + 6]), u'C');
+    ASSERT_EQ(formats::versionlib::loadU16(&good[node + 6]), u'C');
 
     struct Damage
     {

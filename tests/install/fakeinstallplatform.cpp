@@ -35,7 +35,7 @@ std::string hex(std::uint32_t value)
 
 std::string utf8(const std::u16string &text)
 {
-    return utf16ToUtf8(text);
+    return formats::utf16ToUtf8(text);
 }
 
 std::string hiveOfUser(std::uint32_t user)
@@ -175,7 +175,7 @@ std::u16string FakeInstallPlatform::readProfileString(const std::u16string &sect
 
 std::u16string FakeInstallPlatform::systemWow64Directory(std::size_t, std::uint32_t &error)
 {
-    error = kErrorCallNotImplemented;
+    error = formats::kErrorCallNotImplemented;
     return {};
 }
 
@@ -190,8 +190,9 @@ LibraryHandle FakeInstallPlatform::loadLibrary(const std::u16string &path)
     return nullptr;
 }
 
-Win32Error FakeInstallPlatform::openRegistryKey(RegistryHandle root, const std::u16string &subKey,
-                                                std::uint32_t access, RegistryKey &key)
+formats::Win32Error FakeInstallPlatform::openRegistryKey(RegistryHandle root,
+                                                         const std::u16string &subKey,
+                                                         std::uint32_t access, RegistryKey &key)
 {
     std::string hive;
     std::u16string base;
@@ -204,7 +205,7 @@ Win32Error FakeInstallPlatform::openRegistryKey(RegistryHandle root, const std::
         base = open->path;
     } else {
         events.push_back("open null " + utf8(subKey) + " " + hex(access));
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     }
     events.push_back("open " + hive + " " + utf8(subKey) + " " + hex(access));
     const std::u16string path = base.empty() ? lower(subKey) : base + u"\\" + lower(subKey);
@@ -213,101 +214,104 @@ Win32Error FakeInstallPlatform::openRegistryKey(RegistryHandle root, const std::
         return entry.first == path || entry.first.compare(0, path.size() + 1, path + u"\\") == 0;
     });
     if (!exists)
-        return kErrorFileNotFound;
+        return formats::kErrorFileNotFound;
     key = RegistryKey(addKey(hive, path));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::queryRegistryValue(RegistryHandle key,
-                                                   const std::u16string &valueName, void *data,
-                                                   std::uint32_t &size, std::uint32_t &type)
+formats::Win32Error FakeInstallPlatform::queryRegistryValue(RegistryHandle key,
+                                                            const std::u16string &valueName,
+                                                            void *data, std::uint32_t &size,
+                                                            std::uint32_t &type)
 {
     events.push_back("query " + utf8(valueName) + " " + std::to_string(size));
     const OpenKey *open = findKey(key);
     if (!open)
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     const auto &values = m_hives[open->hive][open->path];
     const auto found = values.find(lower(valueName));
     if (found == values.end())
-        return kErrorFileNotFound;
+        return formats::kErrorFileNotFound;
     const Value &value = found->second;
     type = value.type;
     if (value.data.size() > size) {
         size = static_cast<std::uint32_t>(value.data.size());
-        return kErrorMoreData;
+        return formats::kErrorMoreData;
     }
     std::memcpy(data, value.data.data(), value.data.size());
     size = static_cast<std::uint32_t>(value.data.size());
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::closeRegistryKey(RegistryHandle key)
+formats::Win32Error FakeInstallPlatform::closeRegistryKey(RegistryHandle key)
 {
     const OpenKey *open = findKey(key);
     if (!open) {
         ADD_FAILURE() << "closing a registry key that is not open";
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     }
     events.push_back("close " + open->hive);
     m_keys.erase(static_cast<std::uintptr_t>(key));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::openCurrentUserRegistry(std::uint32_t access, RegistryKey &key)
+formats::Win32Error FakeInstallPlatform::openCurrentUserRegistry(std::uint32_t access,
+                                                                 RegistryKey &key)
 {
     const std::string hive = hiveOfUser(m_impersonated.value_or(kOwnUser));
     events.push_back("current user " + hex(access) + " as " + hive);
     if (currentUserOpenFailures > 0) {
         --currentUserOpenFailures;
-        return kErrorFileNotFound;
+        return formats::kErrorFileNotFound;
     }
     key = RegistryKey(addKey(hive, u""));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::openThreadToken(std::uint32_t access, bool openAsSelf,
-                                                UniqueHandle &token)
+formats::Win32Error FakeInstallPlatform::openThreadToken(std::uint32_t access, bool openAsSelf,
+                                                         UniqueHandle &token)
 {
     events.push_back("thread token " + hex(access) + (openAsSelf ? " as self" : ""));
-    if (threadTokenError != kErrorSuccess)
+    if (threadTokenError != formats::kErrorSuccess)
         return threadTokenError;
     token = UniqueHandle(addObject(true, m_impersonated.value_or(kOwnUser)));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::openCurrentProcessToken(std::uint32_t access, UniqueHandle &token)
+formats::Win32Error FakeInstallPlatform::openCurrentProcessToken(std::uint32_t access,
+                                                                 UniqueHandle &token)
 {
     events.push_back("own token " + hex(access));
     if (!ownTokenOpens)
-        return kErrorAccessDenied;
+        return formats::kErrorAccessDenied;
     token = UniqueHandle(addObject(true, kOwnUser));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::openProcessToken(Handle process, std::uint32_t access,
-                                                 UniqueHandle &token)
+formats::Win32Error FakeInstallPlatform::openProcessToken(Handle process, std::uint32_t access,
+                                                          UniqueHandle &token)
 {
     const auto object = m_objects.find(static_cast<std::uintptr_t>(process));
     if (object == m_objects.end() || object->second.token)
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     const Process *found = findProcess(object->second.id);
     events.push_back("process token " + std::to_string(found->id) + " " + hex(access));
     if (!found->tokenOpens)
-        return kErrorAccessDenied;
+        return formats::kErrorAccessDenied;
     token = UniqueHandle(addObject(true, found->user));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::tokenUser(Handle token, Sid &user)
+formats::Win32Error FakeInstallPlatform::tokenUser(Handle token, Sid &user)
 {
     const auto object = m_objects.find(static_cast<std::uintptr_t>(token));
     if (object == m_objects.end() || !object->second.token)
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     events.push_back("token user " + std::to_string(object->second.id));
     if (tokenUserFails)
-        return kErrorInvalidSid;
+        return formats::kErrorInvalidSid;
     user = sidOf(object->second.id);
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 bool FakeInstallPlatform::equalSids(const Sid &a, const Sid &b)
@@ -315,22 +319,22 @@ bool FakeInstallPlatform::equalSids(const Sid &a, const Sid &b)
     return !a.empty() && a == b;
 }
 
-Win32Error FakeInstallPlatform::impersonateLoggedOnUser(Handle token)
+formats::Win32Error FakeInstallPlatform::impersonateLoggedOnUser(Handle token)
 {
     const auto object = m_objects.find(static_cast<std::uintptr_t>(token));
     if (object == m_objects.end() || !object->second.token)
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     events.push_back("impersonate " + std::to_string(object->second.id));
-    if (impersonateError == kErrorSuccess)
+    if (impersonateError == formats::kErrorSuccess)
         m_impersonated = object->second.id;
     return impersonateError;
 }
 
-Win32Error FakeInstallPlatform::revertToSelf()
+formats::Win32Error FakeInstallPlatform::revertToSelf()
 {
     events.push_back("revert");
     m_impersonated.reset();
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 std::uint32_t FakeInstallPlatform::currentProcessId()
@@ -338,7 +342,8 @@ std::uint32_t FakeInstallPlatform::currentProcessId()
     return kOwnProcessId;
 }
 
-Win32Error FakeInstallPlatform::processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
+formats::Win32Error FakeInstallPlatform::processSessionId(std::uint32_t processId,
+                                                          std::uint32_t &sessionId)
 {
     events.push_back("session " + std::to_string(processId));
     std::optional<std::uint32_t> session;
@@ -347,47 +352,47 @@ Win32Error FakeInstallPlatform::processSessionId(std::uint32_t processId, std::u
     else if (const Process *process = findProcess(processId))
         session = process->session;
     if (!session)
-        return kErrorInvalidParameter;
+        return formats::kErrorInvalidParameter;
     sessionId = *session;
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::listProcesses(std::vector<ProcessEntry> &list)
+formats::Win32Error FakeInstallPlatform::listProcesses(std::vector<ProcessEntry> &list)
 {
     events.push_back("list");
     if (listFails)
-        return kErrorAccessDenied;
+        return formats::kErrorAccessDenied;
     list.clear();
     for (const Process &process : processes)
         list.push_back({process.id, process.exeFile});
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::openProcess(std::uint32_t processId, std::uint32_t access,
-                                            bool inheritHandle, UniqueHandle &process)
+formats::Win32Error FakeInstallPlatform::openProcess(std::uint32_t processId, std::uint32_t access,
+                                                     bool inheritHandle, UniqueHandle &process)
 {
     events.push_back("open process " + std::to_string(processId) + " " + hex(access) +
                      (inheritHandle ? " inheritable" : ""));
     const Process *found = findProcess(processId);
     if (!found)
-        return kErrorInvalidParameter;
+        return formats::kErrorInvalidParameter;
     if (!found->opens)
-        return kErrorAccessDenied;
+        return formats::kErrorAccessDenied;
     process = UniqueHandle(addObject(false, processId));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error FakeInstallPlatform::closeHandle(Handle handle)
+formats::Win32Error FakeInstallPlatform::closeHandle(Handle handle)
 {
     const auto object = m_objects.find(static_cast<std::uintptr_t>(handle));
     if (object == m_objects.end()) {
         ADD_FAILURE() << "closing a handle that is not open";
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     }
     events.push_back((object->second.token ? "close token " : "close process ") +
                      std::to_string(object->second.id));
     m_objects.erase(object);
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 } // namespace testsupport

@@ -48,10 +48,10 @@ public:
     std::vector<Process> processes;
     bool listFails = false;
     std::optional<std::uint32_t> ownSession = kOwnSession;           // none: it cannot be read
-    platform::Win32Error threadTokenError = platform::kErrorNoToken; // success: impersonating
+    formats::Win32Error threadTokenError = formats::kErrorNoToken;   // success: impersonating
     bool ownTokenOpens = true;
     bool tokenUserFails = false;
-    platform::Win32Error impersonateError = platform::kErrorSuccess;
+    formats::Win32Error impersonateError = formats::kErrorSuccess;
     int currentUserOpenFailures = 0; // so many current-user opens fail first
     // The "Support/JUXPDFStandalone" entry of every oem.ini: none means no entry.
     std::optional<std::u16string> pdfStandalone;
@@ -75,32 +75,31 @@ public:
     std::u16string systemDirectory(std::size_t capacity) override;
     platform::LibraryHandle loadLibrary(const std::u16string &path) override;
 
-    platform::Win32Error openRegistryKey(platform::RegistryHandle root,
-                                         const std::u16string &subKey, std::uint32_t access,
-                                         platform::RegistryKey &key) override;
-    platform::Win32Error queryRegistryValue(platform::RegistryHandle key,
-                                            const std::u16string &valueName, void *data,
-                                            std::uint32_t &size, std::uint32_t &type) override;
-    platform::Win32Error closeRegistryKey(platform::RegistryHandle key) override;
-    platform::Win32Error openCurrentUserRegistry(std::uint32_t access,
-                                                 platform::RegistryKey &key) override;
-    platform::Win32Error openThreadToken(std::uint32_t access, bool openAsSelf,
+    formats::Win32Error openRegistryKey(platform::RegistryHandle root, const std::u16string &subKey,
+                                        std::uint32_t access, platform::RegistryKey &key) override;
+    formats::Win32Error queryRegistryValue(platform::RegistryHandle key,
+                                           const std::u16string &valueName, void *data,
+                                           std::uint32_t &size, std::uint32_t &type) override;
+    formats::Win32Error closeRegistryKey(platform::RegistryHandle key) override;
+    formats::Win32Error openCurrentUserRegistry(std::uint32_t access,
+                                                platform::RegistryKey &key) override;
+    formats::Win32Error openThreadToken(std::uint32_t access, bool openAsSelf,
+                                        platform::UniqueHandle &token) override;
+    formats::Win32Error openCurrentProcessToken(std::uint32_t access,
+                                                platform::UniqueHandle &token) override;
+    formats::Win32Error openProcessToken(platform::Handle process, std::uint32_t access,
                                          platform::UniqueHandle &token) override;
-    platform::Win32Error openCurrentProcessToken(std::uint32_t access,
-                                                 platform::UniqueHandle &token) override;
-    platform::Win32Error openProcessToken(platform::Handle process, std::uint32_t access,
-                                          platform::UniqueHandle &token) override;
-    platform::Win32Error tokenUser(platform::Handle token, platform::Sid &user) override;
+    formats::Win32Error tokenUser(platform::Handle token, platform::Sid &user) override;
     bool equalSids(const platform::Sid &a, const platform::Sid &b) override;
-    platform::Win32Error impersonateLoggedOnUser(platform::Handle token) override;
-    platform::Win32Error revertToSelf() override;
+    formats::Win32Error impersonateLoggedOnUser(platform::Handle token) override;
+    formats::Win32Error revertToSelf() override;
     std::uint32_t currentProcessId() override;
-    platform::Win32Error processSessionId(std::uint32_t processId,
-                                          std::uint32_t &sessionId) override;
-    platform::Win32Error listProcesses(std::vector<platform::ProcessEntry> &list) override;
-    platform::Win32Error openProcess(std::uint32_t processId, std::uint32_t access,
-                                     bool inheritHandle, platform::UniqueHandle &process) override;
-    platform::Win32Error closeHandle(platform::Handle handle) override;
+    formats::Win32Error processSessionId(std::uint32_t processId,
+                                         std::uint32_t &sessionId) override;
+    formats::Win32Error listProcesses(std::vector<platform::ProcessEntry> &list) override;
+    formats::Win32Error openProcess(std::uint32_t processId, std::uint32_t access,
+                                    bool inheritHandle, platform::UniqueHandle &process) override;
+    formats::Win32Error closeHandle(platform::Handle handle) override;
 
 private:
     struct Value

@@ -84,7 +84,7 @@ TEST_F(KFileVersionInfoFilesTest, OneTranslation)
         // translation entries (the question "/" of the configuration reader asks for "\\").
         for (const char16_t *path : {u"\\", u"\\\\", u"", u"\\StringFileInfo", u"\\VarFileInfo",
                                      u"\\VarFileInfo\\Translation"})
-            EXPECT_EQ(text(file, path), u"(nothing)") << platform::utf16ToUtf8(path);
+            EXPECT_EQ(text(file, path), u"(nothing)") << formats::utf16ToUtf8(path);
     }
 }
 

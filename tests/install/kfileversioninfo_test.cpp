@@ -68,7 +68,7 @@ std::int32_t PHOTOPLUGIN_SYSTEM_API scriptedQuery(const void *block, const char1
             return 0;
         }
         const void *found = nullptr;
-        const bool ok = platform::versionlib::queryVersionValue(block, subBlock, &found, length);
+        const bool ok = formats::versionlib::queryVersionValue(block, subBlock, &found, length);
         if (ok)
             *value = const_cast<void *>(found);
         return ok;
@@ -273,7 +273,7 @@ TEST_F(KFileVersionInfoTest, StringsAnswerWithinTheirLengthWhateverTheirType)
     for (const auto &[path, expected] : std::vector<std::pair<std::u16string, std::u16string>>{
              {u"Cut", u"abcd"}, {u"Words", u"hi"}, {u"Long", u"xy"}, {u"Typed", u"t"}}) {
         std::u16string text;
-        EXPECT_TRUE(info.queryString(path, text)) << platform::utf16ToUtf8(path);
+        EXPECT_TRUE(info.queryString(path, text)) << formats::utf16ToUtf8(path);
         EXPECT_EQ(text, expected);
     }
     for (const std::u16string &path :
@@ -281,7 +281,7 @@ TEST_F(KFileVersionInfoTest, StringsAnswerWithinTheirLengthWhateverTheirType)
           std::u16string(u"\\StringFileInfo"), std::u16string(u"\\StringFileInfo\\0C0A04E4"),
           std::u16string(u"\\Elsewhere")}) {
         std::u16string text = u"kept";
-        EXPECT_FALSE(info.queryString(path, text)) << platform::utf16ToUtf8(path);
+        EXPECT_FALSE(info.queryString(path, text)) << formats::utf16ToUtf8(path);
         EXPECT_EQ(text, u"kept");
     }
 }

@@ -38,8 +38,8 @@ struct ProfileRead
 
 void PrintTo(const ProfileRead &read, std::ostream *out)
 {
-    *out << "(" << platform::utf16ToUtf8(read.path) << ", [" << platform::utf16ToUtf8(read.section)
-         << "], " << platform::utf16ToUtf8(read.key) << ")";
+    *out << "(" << formats::utf16ToUtf8(read.path) << ", [" << formats::utf16ToUtf8(read.section)
+         << "], " << formats::utf16ToUtf8(read.key) << ")";
 }
 
 // The platform's own calls, recording every profile read and every version query.
@@ -83,7 +83,7 @@ platform::LibraryEntry RecordingCalls::libraryEntry(platform::LibraryHandle libr
 // The protected form of text (UTF-16, taken as UTF-8) under the build's key.
 std::string hidden(std::u16string_view text)
 {
-    return encodeProtectedValue(platform::utf16ToUtf8(text));
+    return encodeProtectedValue(formats::utf16ToUtf8(text));
 }
 
 // File bytes: UTF-16 little endian with its byte order mark.
@@ -202,7 +202,7 @@ std::vector<LookupCase> lookupCases()
          "[Support]\n" + name + "=" + kBroken + "\n",
          "[Support]\n" + name + "=" + hidden(u"dat") + "\n", u""},
         {"a protected value in plain text is not decoded", u"Support/Edition",
-         "[Support]\nEdition=" + hidden(u"x") + "\n", "", platform::utf8ToUtf16(hidden(u"x"))},
+         "[Support]\nEdition=" + hidden(u"x") + "\n", "", formats::utf8ToUtf16(hidden(u"x"))},
         {"section and key names ignore letter case", u"support/Edition",
          "[SUPPORT]\n" + name + "=" + hidden(u"found") + "\n", "", u"found"},
         {"non-ASCII key name and value", u"Support/Schl\u00fcssel",
@@ -232,7 +232,7 @@ TEST_F(KProductConfigTest, MissReadsEverySourceInOrder)
     KProductConfig config(directory());
     clearRecords();
     EXPECT_EQ(config.value(u"Support/Edition"), u"");
-    const std::u16string name = platform::utf8ToUtf16(hidden(u"Edition"));
+    const std::u16string name = formats::utf8ToUtf16(hidden(u"Edition"));
     const std::vector<ProfileRead> expected = {
         {oemIni(), u"Support", name},
         {oemIni(), u"Support", u"Edition"},
@@ -345,7 +345,7 @@ TEST_F(KProductConfigTest, KeySyntax)
     EXPECT_EQ(config.value(u"A/B/C"), u"two slashes");
     ASSERT_EQ(g_calls->reads.size(), 2u);
     EXPECT_EQ(g_calls->reads[0],
-              (ProfileRead{oemIni(), u"A", platform::utf8ToUtf16(hidden(u"B/C"))}));
+              (ProfileRead{oemIni(), u"A", formats::utf8ToUtf16(hidden(u"B/C"))}));
     EXPECT_EQ(g_calls->reads[1], (ProfileRead{oemIni(), u"A", u"B/C"}));
 
     // An empty key name is read as it is: its protected form is empty too.

@@ -115,7 +115,7 @@ TEST_F(KVersionLibraryTest, LoadsFromTheWow64DirectoryWhenThereIsOne)
 TEST_F(KVersionLibraryTest, FallsBackToTheSystemDirectoryWithoutWow64)
 {
     m_calls.wow64Directory.clear();
-    m_calls.wow64Error = platform::kErrorCallNotImplemented;
+    m_calls.wow64Error = formats::kErrorCallNotImplemented;
     KVersionLibrary library;
     EXPECT_EQ(library.moduleHandle(), m_calls.library());
     EXPECT_EQ(m_calls.loads, std::vector<std::u16string>{libraryIn(u"C:\\Windows\\System32")});
@@ -130,7 +130,7 @@ TEST_F(KVersionLibraryTest, OtherWow64FailuresOrNoDirectoryLoadNothing)
         EXPECT_EQ(library.moduleHandle(), nullptr);
         EXPECT_EQ(m_calls.systemCalls, 0);
     }
-    m_calls.wow64Error = platform::kErrorCallNotImplemented;
+    m_calls.wow64Error = formats::kErrorCallNotImplemented;
     m_calls.systemDirectoryText.clear();
     {
         KVersionLibrary library;

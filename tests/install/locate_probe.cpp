@@ -13,7 +13,7 @@
 int main()
 {
     buildConfigCipherKey();
-    const std::string root = platform::utf16ToUtf8(locateInstallRoot());
+    const std::string root = formats::utf16ToUtf8(locateInstallRoot());
     const bool pdf = isPdfStandaloneEdition();
     std::printf("root=%s\nedition=%s\n", root.c_str(), pdf ? "pdf" : "suite");
     releaseConfigCipherKey();

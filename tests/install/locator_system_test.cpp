@@ -218,17 +218,17 @@ TEST(WineShell, InteractiveUserIsThisUser)
     platform::Sid shellUser;
     platform::Sid ownUser;
     platform::UniqueHandle own;
-    ASSERT_EQ(platform::calls().tokenUser(token, shellUser), platform::kErrorSuccess);
+    ASSERT_EQ(platform::calls().tokenUser(token, shellUser), formats::kErrorSuccess);
     ASSERT_EQ(platform::calls().openCurrentProcessToken(platform::kTokenRead, own),
-              platform::kErrorSuccess);
-    ASSERT_EQ(platform::calls().tokenUser(own.get(), ownUser), platform::kErrorSuccess);
+              formats::kErrorSuccess);
+    ASSERT_EQ(platform::calls().tokenUser(own.get(), ownUser), formats::kErrorSuccess);
     EXPECT_TRUE(platform::calls().equalSids(shellUser, ownUser));
     platform::calls().closeHandle(token);
 
     EXPECT_FALSE(KInteractiveUserImpersonation().m_impersonating);
     platform::UniqueHandle threadToken;
     EXPECT_EQ(platform::calls().openThreadToken(platform::kTokenQuery, false, threadToken),
-              platform::kErrorNoToken);
+              formats::kErrorNoToken);
 
     RegHive hive(regcases::version5(kUserKey + "\"Root\"=\"U:\\\\User\"\n"), false);
     ASSERT_TRUE(hive.ready()) << hive.error();

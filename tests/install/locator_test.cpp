@@ -54,7 +54,7 @@ struct LocateCase
     std::vector<std::string> reads; // as LocatorFixture::registryReads gives them
 };
 
-constexpr std::uint32_t kSz = platform::kRegSz;
+constexpr std::uint32_t kSz = formats::kRegSz;
 const std::u16string kHost = u"|opt|host|host.exe";
 constexpr bool kMarker = true;
 constexpr bool kNoMarker = false;
@@ -87,7 +87,7 @@ const LocateCase kCases[] = {
      kHost,
      kNoMarker,
      kSuite,
-     {{"HKCU1000", "SUITE", u"InstallRoot", platform::kRegDword, {1, 0, 0, 0}},
+     {{"HKCU1000", "SUITE", u"InstallRoot", formats::kRegDword, {1, 0, 0, 0}},
       {"HKLM", "SUITE", u"InstallRoot", kSz, sz(u"D:\\Machine")}},
      u"D:\\Machine|office6",
      {"HKCU1000 SUITE InstallRoot", "HKLM SUITE InstallRoot"}},
@@ -95,7 +95,7 @@ const LocateCase kCases[] = {
      kHost,
      kNoMarker,
      kSuite,
-     {{"HKCU1000", "SUITE", u"InstallRoot", platform::kRegExpandSz, sz(u"%ProgramFiles%\\Suite")}},
+     {{"HKCU1000", "SUITE", u"InstallRoot", formats::kRegExpandSz, sz(u"%ProgramFiles%\\Suite")}},
      u"%ProgramFiles%\\Suite|office6",
      {"HKCU1000 SUITE InstallRoot"}},
     {"EmptyValueGivesSeparatorAndOffice6",
@@ -215,7 +215,7 @@ TEST_P(LocateInstallRoot, FindsTheRootReadingOnlyWhatItNeeds)
     EXPECT_EQ(registryReads(), row.reads);
     ASSERT_GE(m_machine.events.size(), 2u);
     EXPECT_EQ(m_machine.events[0], "exe");
-    EXPECT_EQ(m_machine.events[1], "exists " + platform::utf16ToUtf8(marker));
+    EXPECT_EQ(m_machine.events[1], "exists " + formats::utf16ToUtf8(marker));
     // Nobody to impersonate here (no shell); the interactive user's key stays open.
     EXPECT_TRUE(m_machine.eventsStartingWith({"impersonate", "revert"}).empty());
     using Objects = std::vector<std::string>;
@@ -251,7 +251,7 @@ TEST_F(InteractiveUser, ShellUsersHiveIsReadBeforeTheMachine)
     EXPECT_EQ(m_machine.eventsStartingWith({"impersonate", "current user", "revert", "open H"}),
               (std::vector<std::string>{
                   "impersonate 2000", "current user 0x20019 as HKCU2000", "revert",
-                  "open HKCU2000 " + platform::utf16ToUtf8(keyPath("SUITE")) + " 0x20219"}));
+                  "open HKCU2000 " + formats::utf16ToUtf8(keyPath("SUITE")) + " 0x20219"}));
 }
 
 TEST_F(InteractiveUser, SecondCallGivesTheSameKeyWithoutImpersonating)
@@ -272,7 +272,7 @@ TEST_F(InteractiveUser, SecondCallGivesTheSameKeyWithoutImpersonating)
 TEST_F(InteractiveUser, ThreadThatImpersonatesAlreadyIsLeftAlone)
 {
     m_machine.processes = {shellOf(2000)};
-    m_machine.threadTokenError = platform::kErrorSuccess;
+    m_machine.threadTokenError = formats::kErrorSuccess;
     EXPECT_NE(interactiveUserRegistryRoot(), platform::kNullRegistryHandle);
     EXPECT_EQ(m_machine.events, (std::vector<std::string>{"thread token 0x8", "close token 1000",
                                                           "current user 0x20019 as HKCU1000"}));
@@ -305,7 +305,7 @@ TEST_F(Edition, ConfigurationIsReadOnce)
     const std::vector<std::string> reads = m_machine.eventsStartingWith({"profile"});
     EXPECT_FALSE(reads.empty());
     for (const std::string &read : reads)
-        EXPECT_EQ(read.find("profile " + platform::utf16ToUtf8(nativePath(u"|opt|host||"))), 0u)
+        EXPECT_EQ(read.find("profile " + formats::utf16ToUtf8(nativePath(u"|opt|host||"))), 0u)
             << read;
     m_machine.events.clear();
 

@@ -58,7 +58,7 @@ protected:
                 EXPECT_EQ(read.substr(read.size() - 8), " 0x20219") << event;
                 read.resize(read.size() - 8);
                 for (const auto &[shortName, path] : kKeys) {
-                    const std::string full = platform::utf16ToUtf8(path);
+                    const std::string full = formats::utf16ToUtf8(path);
                     const std::size_t at = read.find(full);
                     if (at != std::string::npos)
                         read.replace(at, full.size(), shortName);

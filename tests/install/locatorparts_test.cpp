@@ -62,20 +62,20 @@ TEST_P(ReadRegistryString, ReadsOnlyStringsThatFit)
 INSTANTIATE_TEST_SUITE_P(
     Values, ReadRegistryString,
     testing::Values(
-        StringCase{"String", platform::kRegSz, sz(u"C:\\Suite"), platform::kSOk, u"C:\\Suite"},
-        StringCase{"Expandable", platform::kRegExpandSz, sz(u"%A%\\B"), platform::kSOk, u"%A%\\B"},
-        StringCase{"Dword", platform::kRegDword, {1, 0, 0, 0}, platform::kEFail, u""},
-        StringCase{"MultiString", platform::kRegMultiSz, sz(std::u16string{u'a', u'\0'}),
+        StringCase{"String", formats::kRegSz, sz(u"C:\\Suite"), platform::kSOk, u"C:\\Suite"},
+        StringCase{"Expandable", formats::kRegExpandSz, sz(u"%A%\\B"), platform::kSOk, u"%A%\\B"},
+        StringCase{"Dword", formats::kRegDword, {1, 0, 0, 0}, platform::kEFail, u""},
+        StringCase{"MultiString", formats::kRegMultiSz, sz(std::u16string{u'a', u'\0'}),
                    platform::kEFail, u""},
-        StringCase{"TooLarge", platform::kRegSz, sz(std::u16string(260, u'x')), platform::kEFail,
+        StringCase{"TooLarge", formats::kRegSz, sz(std::u16string(260, u'x')), platform::kEFail,
                    u""},
-        StringCase{"Fits", platform::kRegSz, sz(std::u16string(259, u'x')), platform::kSOk,
+        StringCase{"Fits", formats::kRegSz, sz(std::u16string(259, u'x')), platform::kSOk,
                    std::u16string(259, u'x')}),
     [](const testing::TestParamInfo<StringCase> &instance) { return instance.param.name; });
 
 TEST_F(LocatorFixture, ReadRegistryStringFailsWithoutKeyOrValue)
 {
-    m_machine.setValue("HKLM", u"Software\\Test", u"Other", platform::kRegSz, sz(u"x"));
+    m_machine.setValue("HKLM", u"Software\\Test", u"Other", formats::kRegSz, sz(u"x"));
     std::array<char16_t, 260> buffer{};
     EXPECT_EQ(readRegistryString(platform::kLocalMachine, u"Software\\Test", u"Value",
                                  buffer.data(), buffer.size()),
@@ -152,7 +152,7 @@ TEST_F(Impersonation, ShellOfTheSameUserIsNot)
 TEST_F(Impersonation, ThreadWithATokenOfItsOwnIsLeftAlone)
 {
     m_machine.processes = {shell(50, 2000)};
-    m_machine.threadTokenError = platform::kErrorSuccess;
+    m_machine.threadTokenError = formats::kErrorSuccess;
     EXPECT_FALSE(impersonates());
     EXPECT_EQ(m_machine.events, (Events{"thread token 0x8", "close token 1000"}));
 }
@@ -160,7 +160,7 @@ TEST_F(Impersonation, ThreadWithATokenOfItsOwnIsLeftAlone)
 TEST_F(Impersonation, ThreadTokenQueryFailingOtherwiseStops)
 {
     m_machine.processes = {shell(50, 2000)};
-    m_machine.threadTokenError = platform::kErrorAccessDenied;
+    m_machine.threadTokenError = formats::kErrorAccessDenied;
     EXPECT_FALSE(impersonates());
     EXPECT_EQ(m_machine.events, Events{"thread token 0x8"});
 }
@@ -193,7 +193,7 @@ TEST_F(Impersonation, UsersThatCannotBeComparedAreImpersonated)
 TEST_F(Impersonation, FlagIsSetWhateverImpersonatingReports)
 {
     m_machine.processes = {shell(50, 2000)};
-    m_machine.impersonateError = platform::kErrorAccessDenied;
+    m_machine.impersonateError = formats::kErrorAccessDenied;
     EXPECT_TRUE(impersonates());
 }
 
@@ -207,7 +207,7 @@ protected:
         if (!token)
             return token.get() == platform::kInvalidHandle ? 0 : 0xFFFFFFFF;
         platform::Sid sid;
-        EXPECT_EQ(m_machine.tokenUser(token.get(), sid), platform::kErrorSuccess);
+        EXPECT_EQ(m_machine.tokenUser(token.get(), sid), formats::kErrorSuccess);
         return sid.size() == 12 ? std::uint32_t(sid[8]) | std::uint32_t(sid[9]) << 8 |
                                       std::uint32_t(sid[10]) << 16 | std::uint32_t(sid[11]) << 24
                                 : 0xFFFFFFFF;
@@ -272,7 +272,7 @@ TEST_P(DetectPdfEdition, TrueOnlyForTrueInAnyCase)
     const Events reads = m_machine.eventsStartingWith({"profile"});
     ASSERT_FALSE(reads.empty());
     EXPECT_EQ(reads.front(),
-              "profile " + platform::utf16ToUtf8(nativePath(u"|opt|host||cfgs|oem.ini")));
+              "profile " + formats::utf16ToUtf8(nativePath(u"|opt|host||cfgs|oem.ini")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

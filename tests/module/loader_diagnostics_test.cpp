@@ -150,7 +150,7 @@ TEST_F(LoaderDiagnosticsTest, DryRunPrintsWhatTheLauncherThenReceives)
     ASSERT_TRUE(record.found);
     QStringList split;
     for (const std::u16string &argument :
-         platform::splitWindowsCommandLine(field(plan.output, "command line").toStdU16String()))
+         formats::splitWindowsCommandLine(field(plan.output, "command line").toStdU16String()))
         split << QString::fromStdU16String(argument);
     EXPECT_EQ(split, QStringList{record.program} + record.arguments);
     for (int i = 0; i < split.size(); ++i)

@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     }
     if (next != argc - 1)
         return 2;
-    const std::u16string commandLine = platform::utf8ToUtf16(argv[next]);
+    const std::u16string commandLine = formats::utf8ToUtf16(argv[next]);
 
     void *handle = dlopen(module, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -310,7 +310,7 @@ TEST_F(RequestTest, DryRunPrintsWhatTheLauncherThenReceives)
     const testsupport::LauncherRecord record = testsupport::waitForLauncherRecord(m_record);
     ASSERT_TRUE(record.found);
     QStringList split;
-    for (const std::u16string &argument : platform::splitWindowsCommandLine(
+    for (const std::u16string &argument : formats::splitWindowsCommandLine(
              dryRunLines.front().mid(int(std::strlen("command line: "))).toStdU16String()))
         split.append(QString::fromStdU16String(argument));
     EXPECT_EQ(split, QStringList{record.program} + record.arguments);

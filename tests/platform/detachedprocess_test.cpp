@@ -11,7 +11,7 @@
 
 #include <fstream>
 
-using platform::utf16ToUtf8;
+using formats::utf16ToUtf8;
 using platform::native::startDetachedProcess;
 using processtest::valuesOf;
 
@@ -38,8 +38,8 @@ TEST_F(DetachedProcessTest, PassesEachArgumentAsGivenAndNoHandle)
     for (const QString &argument : arguments)
         expected.push_back(argument.toStdString());
     EXPECT_EQ(valuesOf(record, "arg"), expected);
-    EXPECT_EQ(valuesOf(record, "cwd"),
-              std::vector<std::string>{utf16ToUtf8(std::filesystem::current_path().u16string())});
+    EXPECT_EQ(valuesOf(record, "cwd"), std::vector<std::string>{formats::utf16ToUtf8(
+                                           std::filesystem::current_path().u16string())});
     EXPECT_EQ(valuesOf(record, "inherited"), std::vector<std::string>{"0"});
 }
 

@@ -28,7 +28,7 @@ TEST(ExecutablePathTest, NamesThisTestProgram)
 {
     const std::filesystem::path path(executablePath(kLarge));
     EXPECT_TRUE(path.is_absolute()) << path;
-    EXPECT_EQ(path.filename().u16string(), platform::utf8ToUtf16(TEST_FILE_NAME));
+    EXPECT_EQ(path.filename().u16string(), formats::utf8ToUtf16(TEST_FILE_NAME));
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
     EXPECT_EQ(executablePath(platform::kMaxPath), path.u16string());
 }
@@ -100,7 +100,7 @@ bool stillLoaded(const std::u16string &path)
 #ifdef _WIN32
     return GetModuleHandleW(reinterpret_cast<LPCWSTR>(path.c_str())) != nullptr;
 #else
-    void *library = dlopen(platform::utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void *library = dlopen(formats::utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (library)
         dlclose(library);
     return library != nullptr;
@@ -112,7 +112,7 @@ bool stillLoaded(const std::u16string &path)
 TEST(PermanentLibraryTest, StaysLoadedWhenFreed)
 {
     const std::u16string path =
-        ownLibraryDirectory() + u"/" + platform::utf8ToUtf16(UNLOADABLE_LIBRARY_FILE_NAME);
+        ownLibraryDirectory() + u"/" + formats::utf8ToUtf16(UNLOADABLE_LIBRARY_FILE_NAME);
     ASSERT_FALSE(stillLoaded(path));
     platform::LibraryHandle library = platform::native::loadLibrary(path);
     ASSERT_NE(library, nullptr);

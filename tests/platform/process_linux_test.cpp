@@ -28,13 +28,13 @@ TEST_F(ProcessLinuxTest, RelativeProgramNameIsTheCallersInAnotherDirectory)
         std::filesystem::path(processtest::probePath()), std::filesystem::current_path());
     ASSERT_TRUE(relative.is_relative());
     ASSERT_FALSE(std::filesystem::exists(m_directory / relative));
-    const std::u16string line = *platform::joinCommandLine({relative.u16string(), u"x"});
+    const std::u16string line = *formats::joinCommandLine({relative.u16string(), u"x"});
     ASSERT_TRUE(startLine(line, m_directory.u16string()));
     const std::vector<std::string> record = waitForRecord();
     EXPECT_EQ(processtest::valuesOf(record, "arg"),
               (std::vector<std::string>{relative.string(), "x"}));
     EXPECT_EQ(processtest::valuesOf(record, "cwd"),
-              std::vector<std::string>{platform::utf16ToUtf8(m_directory.u16string())});
+              std::vector<std::string>{formats::utf16ToUtf8(m_directory.u16string())});
 }
 
 TEST_F(ProcessLinuxTest, PassesNoDescriptorBeyondTheStandardOnes)

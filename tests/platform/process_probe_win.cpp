@@ -13,7 +13,7 @@ namespace {
 
 std::string utf8(const wchar_t *text)
 {
-    return platform::utf16ToUtf8(reinterpret_cast<const char16_t *>(text));
+    return formats::utf16ToUtf8(reinterpret_cast<const char16_t *>(text));
 }
 
 std::wstring environment(const wchar_t *name)

@@ -44,7 +44,7 @@ void ProbeTest::TearDown()
 
 std::u16string ProbeTest::probeLine(const std::vector<std::u16string> &arguments)
 {
-    return *platform::joinCommandLine(probeArguments(arguments));
+    return *formats::joinCommandLine(probeArguments(arguments));
 }
 
 std::vector<std::u16string> ProbeTest::probeArguments(const std::vector<std::u16string> &arguments)
@@ -57,7 +57,7 @@ std::vector<std::u16string> ProbeTest::probeArguments(const std::vector<std::u16
 bool ProbeTest::startLine(const std::u16string &commandLine, const std::u16string &workingDirectory)
 {
     return platform::native::startProcess(
-        commandLine, platform::splitWindowsCommandLine(commandLine), workingDirectory);
+        commandLine, formats::splitWindowsCommandLine(commandLine), workingDirectory);
 }
 
 std::vector<std::string> ProbeTest::waitForRecord()

@@ -11,7 +11,7 @@ namespace processtest {
 
 void setEnvironment(const char *name, const std::u16string &value)
 {
-    setenv(name, platform::utf16ToUtf8(value).c_str(), 1);
+    setenv(name, formats::utf16ToUtf8(value).c_str(), 1);
 }
 
 InheritableFile::InheritableFile(const std::filesystem::path &path)
@@ -31,7 +31,7 @@ bool InheritableFile::isOpen() const
 
 void InheritableFile::announce() const
 {
-    setEnvironment("PROBE_INHERITABLE", platform::utf8ToUtf16(std::to_string(m_handle)));
+    setEnvironment("PROBE_INHERITABLE", formats::utf8ToUtf16(std::to_string(m_handle)));
     setEnvironment("PROBE_INHERITABLE_PATH", m_path.u16string());
 }
 

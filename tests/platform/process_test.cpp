@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-using platform::utf16ToUtf8;
+using formats::utf16ToUtf8;
 using platform::native::startProcess;
 using processtest::valuesOf;
 
@@ -27,7 +27,7 @@ std::vector<std::string> utf8(const std::vector<std::u16string> &texts)
 {
     std::vector<std::string> out;
     for (const std::u16string &text : texts)
-        out.push_back(utf16ToUtf8(text));
+        out.push_back(formats::utf16ToUtf8(text));
     return out;
 }
 
@@ -43,7 +43,7 @@ TEST_F(ProcessTest, PassesArgumentsAndDirectoryAndNoHandle)
     expected.insert(expected.end(), kArguments.begin(), kArguments.end());
     EXPECT_EQ(valuesOf(record, "arg"), utf8(expected));
     EXPECT_EQ(valuesOf(record, "cwd"),
-              std::vector<std::string>{utf16ToUtf8(m_directory.u16string())});
+              std::vector<std::string>{formats::utf16ToUtf8(m_directory.u16string())});
     EXPECT_EQ(valuesOf(record, "inherited"), std::vector<std::string>{"0"});
 }
 
@@ -60,7 +60,7 @@ TEST_F(ProcessTest, ProbeNoticesAnInheritedHandle)
 
 TEST_F(ProcessTest, EmptyWorkingDirectoryMeansTheCallers)
 {
-    const std::string own = utf16ToUtf8(std::filesystem::current_path().u16string());
+    const std::string own = formats::utf16ToUtf8(std::filesystem::current_path().u16string());
     ASSERT_TRUE(startLine(probeLine({}), u""));
     EXPECT_EQ(valuesOf(waitForRecord(), "cwd"), std::vector<std::string>{own});
 }

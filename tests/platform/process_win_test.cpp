@@ -21,7 +21,7 @@ TEST_F(ProcessWinTest, ReceivesTheCommandLineUnchanged)
         u"\"" + processtest::probePath() + u"\"   Run\t\"a\"\"b\" \\\\\"c d\" \u00e9\u65e5 \"\"";
     ASSERT_TRUE(startLine(line, u""));
     EXPECT_EQ(processtest::valuesOf(waitForRecord(), "line"),
-              std::vector<std::string>{platform::utf16ToUtf8(line)});
+              std::vector<std::string>{formats::utf16ToUtf8(line)});
 }
 
 TEST_F(ProcessWinTest, RunsWithoutAWindowInAConsoleOfItsOwn)

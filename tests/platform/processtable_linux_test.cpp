@@ -99,7 +99,7 @@ TEST(ProcessTableLinux, ListGivesTheNamesOfReadingEachProcess)
     const Sleepers sleepers(directory, cases);
 
     std::vector<ProcessEntry> processes;
-    ASSERT_EQ(native::listProcesses(processes), kErrorSuccess);
+    ASSERT_EQ(native::listProcesses(processes), formats::kErrorSuccess);
     std::map<std::uint32_t, std::u16string> listed;
     for (std::size_t i = 0; i < processes.size(); ++i) {
         if (i > 0) {
@@ -146,11 +146,11 @@ TEST(ProcessTableLinux, ProcessThatRenamedItselfIsListedByItsNewName)
     close(ready[0]);
 
     std::vector<ProcessEntry> processes;
-    const Win32Error error = native::listProcesses(processes);
+    const formats::Win32Error error = native::listProcesses(processes);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     ASSERT_TRUE(told && renamed == 'y');
-    ASSERT_EQ(error, kErrorSuccess);
+    ASSERT_EQ(error, formats::kErrorSuccess);
     std::u16string name = u"(not listed)";
     for (const ProcessEntry &entry : processes)
         if (entry.processId == std::uint32_t(child))

@@ -28,7 +28,7 @@ std::u16string fileName(const std::u16string &path)
 TEST(ProcessTable, OwnProcessIsListedWithItsExecutableName)
 {
     std::vector<ProcessEntry> processes;
-    ASSERT_EQ(native::listProcesses(processes), kErrorSuccess);
+    ASSERT_EQ(native::listProcesses(processes), formats::kErrorSuccess);
     const std::uint32_t self = native::currentProcessId();
     int found = 0;
     for (const ProcessEntry &entry : processes) {
@@ -50,7 +50,8 @@ TEST(ProcessTable, OwnProcessIsListedWithItsExecutableName)
 TEST(ProcessTable, OwnSession)
 {
     std::uint32_t session = 0x12345678;
-    ASSERT_EQ(native::processSessionId(native::currentProcessId(), session), kErrorSuccess);
+    ASSERT_EQ(native::processSessionId(native::currentProcessId(), session),
+              formats::kErrorSuccess);
 #ifdef _WIN32
     EXPECT_NE(session, 0x12345678u);
 #else
@@ -64,11 +65,11 @@ TEST(ProcessTable, OwnSession)
 TEST(ProcessTable, NoSuchProcess)
 {
     std::uint32_t session = 7;
-    EXPECT_EQ(native::processSessionId(kNoSuchProcess, session), kErrorInvalidParameter);
+    EXPECT_EQ(native::processSessionId(kNoSuchProcess, session), formats::kErrorInvalidParameter);
     EXPECT_EQ(session, 7u);
     Handle process = kNullHandle;
     EXPECT_EQ(native::openProcess(kNoSuchProcess, kProcessQueryInformation, false, process),
-              kErrorInvalidParameter);
+              formats::kErrorInvalidParameter);
     EXPECT_EQ(process, kNullHandle);
 #ifndef _WIN32
     // A thread of a process is not a process, though /proc answers for it.
@@ -80,8 +81,8 @@ TEST(ProcessTable, NoSuchProcess)
     });
     const std::uint32_t threadId = started.get_future().get();
     EXPECT_EQ(native::openProcess(threadId, kProcessQueryInformation, false, process),
-              kErrorInvalidParameter);
-    EXPECT_EQ(native::processSessionId(threadId, session), kErrorInvalidParameter);
+              formats::kErrorInvalidParameter);
+    EXPECT_EQ(native::processSessionId(threadId, session), formats::kErrorInvalidParameter);
     finish.set_value();
     thread.join();
 #endif

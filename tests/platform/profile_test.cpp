@@ -231,14 +231,14 @@ bool holdsForBackend(Holds holds)
 TEST_P(IniCaseTest, ReadsLikeTheProfileFunction)
 {
     const IniCase &row = GetParam();
-    EXPECT_EQ(platform::readIniString(row.file, row.section, row.key, row.capacity), row.expected)
+    EXPECT_EQ(formats::readIniString(row.file, row.section, row.key, row.capacity), row.expected)
         << "our reader";
     const std::string_view bytes = row.file;
     const bool marked = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" ||
                         bytes.substr(0, 3) == "\xEF\xBB\xBF";
     std::u16string scanned;
-    if (!marked && platform::isWellFormedUtf8(bytes) &&
-        platform::readUtf8IniString(bytes, row.section, row.key, row.capacity, scanned)) {
+    if (!marked && formats::isWellFormedUtf8(bytes) &&
+        formats::readUtf8IniString(bytes, row.section, row.key, row.capacity, scanned)) {
         EXPECT_EQ(scanned, row.expected) << "the scan of the bytes";
     }
     if (!holdsForBackend(row.holds))

@@ -19,7 +19,7 @@ const wchar_t *wide(const std::u16string &text)
 std::vector<std::u16string> split(const std::u16string &path)
 {
     std::vector<std::u16string> names;
-    platform::regtree::splitKeyPath(path, names);
+    formats::regtree::splitKeyPath(path, names);
     return names;
 }
 
@@ -38,7 +38,7 @@ std::u16string join(const std::vector<std::u16string> &names)
 std::u16string relocate(std::vector<std::u16string> names, bool machine,
                         const std::u16string &unique)
 {
-    using platform::regtree::equalNames;
+    using formats::regtree::equalNames;
     if (names.empty() || !equalNames(names[0], u"Software"))
         return {};
     if (!machine) {
@@ -51,10 +51,10 @@ std::u16string relocate(std::vector<std::u16string> names, bool machine,
     return join(names);
 }
 
-LONG writeTree(HKEY root, const platform::regtree::Tree &tree, platform::regtree::KeyId key,
+LONG writeTree(HKEY root, const formats::regtree::Tree &tree, formats::regtree::KeyId key,
                std::vector<std::u16string> &path, bool machine, const std::u16string &unique)
 {
-    for (const platform::regtree::KeyId child : tree.children(key)) {
+    for (const formats::regtree::KeyId child : tree.children(key)) {
         path.push_back(tree.name(child));
         const std::u16string target = relocate(path, machine, unique);
         if (!target.empty()) {
@@ -64,7 +64,7 @@ LONG writeTree(HKEY root, const platform::regtree::Tree &tree, platform::regtree
                                 nullptr, &created, nullptr);
             if (status != ERROR_SUCCESS)
                 return status;
-            for (const platform::regtree::Value &value : tree.values(child)) {
+            for (const formats::regtree::Value &value : tree.values(child)) {
                 status = RegSetValueExW(created, wide(value.name), 0, value.type, value.data.data(),
                                         static_cast<DWORD>(value.data.size()));
                 if (status != ERROR_SUCCESS)
@@ -89,15 +89,15 @@ RegHive::RegHive(const std::string &file, bool machine) : m_machine(machine)
     const std::string unique = "photoplugin-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                                std::to_string(GetTickCount()) + "-" + std::to_string(counter++);
     m_unique.assign(unique.begin(), unique.end());
-    platform::regtree::Tree root;
-    if (!platform::regfile::parse(file, machine ? u"HKEY_LOCAL_MACHINE" : u"HKEY_CURRENT_USER",
-                                  root)) {
+    formats::regtree::Tree root;
+    if (!formats::regfile::parse(file, machine ? u"HKEY_LOCAL_MACHINE" : u"HKEY_CURRENT_USER",
+                                 root)) {
         m_error = "not a .reg file";
         return;
     }
     std::vector<std::u16string> path;
     const LONG status = writeTree(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, root,
-                                  platform::regtree::kRootKey, path, machine, m_unique);
+                                  formats::regtree::kRootKey, path, machine, m_unique);
     if (status != ERROR_SUCCESS)
         m_error = "writing the test keys failed with error " + std::to_string(status);
 }

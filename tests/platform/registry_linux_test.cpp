@@ -29,7 +29,7 @@ const std::string kUser =
 // The value InstallRoot of Software\Torvanel under root, or the error that stopped the read.
 struct Read
 {
-    Win32Error error = kErrorSuccess;
+    formats::Win32Error error = formats::kErrorSuccess;
     std::vector<std::uint8_t> data;
 };
 
@@ -66,7 +66,7 @@ TEST_F(LinuxRegistry, MachineHiveIsInTheFirstAbsoluteConfigDirectory)
                                    "\"InstallRoot\"=\"wrong\"\n"));
     const ScopedEnv dirs("XDG_CONFIG_DIRS", "relative/dir:" + path("first") + ":" + path("second"));
     const Read read = readInstallRoot(kLocalMachine);
-    EXPECT_EQ(read.error, kErrorSuccess);
+    EXPECT_EQ(read.error, formats::kErrorSuccess);
     EXPECT_EQ(read.data, sz(u"C:\\Suite"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(LinuxRegistry, UserHiveIsInTheUsersConfigDirectory)
         const ScopedEnv unset("XDG_CONFIG_HOME", config);
         EXPECT_EQ(readInstallRoot(kCurrentUser).data, sz(u"F:\\Home"));
         RegistryHandle user = kNullRegistryHandle;
-        ASSERT_EQ(native::openCurrentUserRegistry(kKeyRead, user), kErrorSuccess);
+        ASSERT_EQ(native::openCurrentUserRegistry(kKeyRead, user), formats::kErrorSuccess);
         EXPECT_EQ(readInstallRoot(user).data, sz(u"F:\\Home"));
         native::closeRegistryKey(user);
     }
@@ -96,21 +96,21 @@ TEST_F(LinuxRegistry, MissingFileIsAnEmptyHiveAndAForeignFileIsCorrupt)
 {
     const ScopedEnv dirs("XDG_CONFIG_DIRS", path("system"));
     RegistryHandle root = kNullRegistryHandle;
-    ASSERT_EQ(native::openRegistryKey(kLocalMachine, u"", kView32, root), kErrorSuccess);
+    ASSERT_EQ(native::openRegistryKey(kLocalMachine, u"", kView32, root), formats::kErrorSuccess);
     native::closeRegistryKey(root);
-    EXPECT_EQ(readInstallRoot(kLocalMachine).error, kErrorFileNotFound);
+    EXPECT_EQ(readInstallRoot(kLocalMachine).error, formats::kErrorFileNotFound);
 
     m_dir.write("system/photoplugin/HKEY_LOCAL_MACHINE.reg", "[section]\nkey=value\n");
-    EXPECT_EQ(readInstallRoot(kLocalMachine).error, kErrorBadDatabase);
+    EXPECT_EQ(readInstallRoot(kLocalMachine).error, formats::kErrorBadDatabase);
 
     // The user's hive, read a key at a time, checks its header just the same.
     const ScopedEnv config("XDG_CONFIG_HOME", path("config"));
-    EXPECT_EQ(readInstallRoot(kCurrentUser).error, kErrorFileNotFound);
+    EXPECT_EQ(readInstallRoot(kCurrentUser).error, formats::kErrorFileNotFound);
     m_dir.write("config/photoplugin/HKEY_CURRENT_USER.reg",
                 "[HKEY_CURRENT_USER\\Software\\Torvanel]\n\"InstallRoot\"=\"E:\\\\Mine\"\n");
-    EXPECT_EQ(readInstallRoot(kCurrentUser).error, kErrorBadDatabase);
+    EXPECT_EQ(readInstallRoot(kCurrentUser).error, formats::kErrorBadDatabase);
     RegistryHandle user = kNullRegistryHandle;
-    EXPECT_EQ(native::openCurrentUserRegistry(kKeyRead, user), kErrorBadDatabase);
+    EXPECT_EQ(native::openCurrentUserRegistry(kKeyRead, user), formats::kErrorBadDatabase);
     if (user != kNullRegistryHandle)
         native::closeRegistryKey(user);
 }
@@ -121,19 +121,20 @@ TEST_F(LinuxRegistry, KeysKeepTheReadingTheyWereOpenedFrom)
     const ScopedEnv dirs("XDG_CONFIG_DIRS", path("system"));
     RegistryHandle software = kNullRegistryHandle;
     ASSERT_EQ(native::openRegistryKey(kLocalMachine, u"Software", kView32, software),
-              kErrorSuccess);
+              formats::kErrorSuccess);
     m_dir.write("system/photoplugin/HKEY_LOCAL_MACHINE.reg", regcases::version5(""));
     RegistryHandle key = kNullRegistryHandle;
-    EXPECT_EQ(native::openRegistryKey(software, u"Torvanel", kView32, key), kErrorSuccess);
-    EXPECT_EQ(readInstallRoot(kLocalMachine).error, kErrorFileNotFound);
-    EXPECT_EQ(native::closeRegistryKey(key), kErrorSuccess);
-    EXPECT_EQ(native::closeRegistryKey(software), kErrorSuccess);
+    EXPECT_EQ(native::openRegistryKey(software, u"Torvanel", kView32, key), formats::kErrorSuccess);
+    EXPECT_EQ(readInstallRoot(kLocalMachine).error, formats::kErrorFileNotFound);
+    EXPECT_EQ(native::closeRegistryKey(key), formats::kErrorSuccess);
+    EXPECT_EQ(native::closeRegistryKey(software), formats::kErrorSuccess);
 
     // A closed key is no key.
     std::uint32_t size = 0;
     std::uint32_t type = 0;
-    EXPECT_EQ(native::queryRegistryValue(software, u"X", nullptr, size, type), kErrorInvalidHandle);
-    EXPECT_EQ(native::closeRegistryKey(software), kErrorInvalidHandle);
+    EXPECT_EQ(native::queryRegistryValue(software, u"X", nullptr, size, type),
+              formats::kErrorInvalidHandle);
+    EXPECT_EQ(native::closeRegistryKey(software), formats::kErrorInvalidHandle);
 }
 
 // The same file, rewritten with the same size within the same second: the times tell the new
@@ -163,7 +164,7 @@ TEST_P(RegistryHostileFile, IsAnEmptyHiveWithOneDebugLine)
     const ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
     Read read;
     testsupport::expectRefusedAtOnce(file, [&] { read = readInstallRoot(kCurrentUser); });
-    EXPECT_EQ(read.error, kErrorFileNotFound);
+    EXPECT_EQ(read.error, formats::kErrorFileNotFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegistryHostileFile, testing::ValuesIn(testsupport::kHostileKinds),
@@ -178,7 +179,7 @@ TEST_F(LinuxRegistry, AHiveOverTheLimitCannotBeRead)
     ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(native::kLargestHiveFile + 1)), 0);
     testsupport::RecordingCalls fake;
     const platform::ScopedCalls scoped(fake);
-    EXPECT_EQ(readInstallRoot(kCurrentUser).error, kErrorAccessDenied);
+    EXPECT_EQ(readInstallRoot(kCurrentUser).error, formats::kErrorAccessDenied);
     EXPECT_EQ(fake.debugTexts.size(), 1u);
 }
 
@@ -196,21 +197,22 @@ TEST_F(LinuxRegistry, AKeyOfManyValuesAnswersEachValueAskedFor)
 
     RegistryHandle key = kNullRegistryHandle;
     ASSERT_EQ(native::openRegistryKey(kCurrentUser, u"Software\\Torvanel", kView32, key),
-              kErrorSuccess);
+              formats::kErrorSuccess);
     std::vector<std::uint8_t> buffer(64);
     std::uint32_t size = 64;
     std::uint32_t type = 0;
-    ASSERT_EQ(native::queryRegistryValue(key, u"V7", buffer.data(), size, type), kErrorSuccess);
+    ASSERT_EQ(native::queryRegistryValue(key, u"V7", buffer.data(), size, type),
+              formats::kErrorSuccess);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), sz(u"7"));
     size = 64;
     EXPECT_EQ(native::queryRegistryValue(key, u"absent", buffer.data(), size, type),
-              kErrorFileNotFound);
+              formats::kErrorFileNotFound);
     m_dir.write(hive, regcases::version5(body + "\"InstallRoot\"=\"F:\\\\New\"\n"));
     size = 64;
     ASSERT_EQ(native::queryRegistryValue(key, u"InstallRoot", buffer.data(), size, type),
-              kErrorSuccess);
+              formats::kErrorSuccess);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), sz(u"F:\\New"));
-    EXPECT_EQ(native::closeRegistryKey(key), kErrorSuccess);
+    EXPECT_EQ(native::closeRegistryKey(key), formats::kErrorSuccess);
 }
 
 // A hive is parsed once, not once for every key opened: a thousand opens of a 2 MB hive take

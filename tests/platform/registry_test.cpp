@@ -19,13 +19,13 @@ constexpr std::uint32_t kView64 = kKeyRead | kKeyWow64_64Key;
 
 // Opens a key with the backend; a failed open gives an empty key.
 RegistryKey open(RegistryHandle root, const std::u16string &path, std::uint32_t access,
-                 Win32Error *error = nullptr)
+                 formats::Win32Error *error = nullptr)
 {
     RegistryHandle handle = kNullRegistryHandle;
-    const Win32Error status = native::openRegistryKey(root, path, access, handle);
+    const formats::Win32Error status = native::openRegistryKey(root, path, access, handle);
     if (error)
         *error = status;
-    return status == kErrorSuccess ? RegistryKey(handle) : RegistryKey();
+    return status == formats::kErrorSuccess ? RegistryKey(handle) : RegistryKey();
 }
 
 // Reads a value as bytes; empty on failure.
@@ -34,7 +34,8 @@ std::vector<std::uint8_t> read(const RegistryKey &key, const std::u16string &nam
     std::vector<std::uint8_t> buffer(520);
     std::uint32_t size = 520;
     std::uint32_t type = 0;
-    if (native::queryRegistryValue(key.get(), name, buffer.data(), size, type) != kErrorSuccess)
+    if (native::queryRegistryValue(key.get(), name, buffer.data(), size, type) !=
+        formats::kErrorSuccess)
         return {};
     buffer.resize(size);
     return buffer;
@@ -52,25 +53,25 @@ TEST_P(RegistryCases, ReadsAsWindowsDoes)
     RegHive hive(c.file, c.machine);
     if (!hive.ready())
         GTEST_SKIP() << hive.error();
-    Win32Error error = kErrorSuccess;
+    formats::Win32Error error = formats::kErrorSuccess;
     const RegistryKey key =
         open(c.machine ? kLocalMachine : kCurrentUser, hive.locate(c.key), c.view, &error);
     ASSERT_EQ(error, c.openError);
-    if (c.openError != kErrorSuccess)
+    if (c.openError != formats::kErrorSuccess)
         return;
     std::vector<std::uint8_t> buffer(c.capacity + 8, 0xAA);
     std::uint32_t size = c.capacity;
     std::uint32_t type = 0xDEAD;
     ASSERT_EQ(native::queryRegistryValue(key.get(), c.value, buffer.data(), size, type),
               c.queryError);
-    if (c.queryError == kErrorSuccess) {
+    if (c.queryError == formats::kErrorSuccess) {
         EXPECT_EQ(type, c.type);
         ASSERT_EQ(size, c.data.size());
         EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + std::ptrdiff_t(size)),
                   c.data);
         for (std::size_t i = 0; i < c.after.size(); ++i)
             EXPECT_EQ(buffer[size + i], c.after[i]) << "byte " << i << " after the value";
-    } else if (c.queryError == kErrorMoreData) {
+    } else if (c.queryError == formats::kErrorMoreData) {
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(size, c.size);
     } else {
@@ -122,9 +123,9 @@ TEST(Registry, OpensUnderAKeyKeepOrChangeItsView)
     EXPECT_EQ(read(open(kLocalMachine, u"Software\\\\" + path.substr(9) + u"\\", kView32),
                    u"InstallRoot"),
               sz(u"C:\\Suite"));
-    Win32Error error = kErrorSuccess;
+    formats::Win32Error error = formats::kErrorSuccess;
     open(kLocalMachine, u"\\" + path, kView32, &error);
-    EXPECT_EQ(error, kErrorBadPathname);
+    EXPECT_EQ(error, formats::kErrorBadPathname);
 }
 
 TEST(Registry, HandleErrorsAndSizeQueries)
@@ -132,21 +133,21 @@ TEST(Registry, HandleErrorsAndSizeQueries)
     RegHive hive(kBothViews, true);
     if (!hive.ready())
         GTEST_SKIP() << hive.error();
-    Win32Error error = kErrorSuccess;
+    formats::Win32Error error = formats::kErrorSuccess;
     open(kNullRegistryHandle, u"Software", kView32, &error);
-    EXPECT_EQ(error, kErrorInvalidHandle);
-    EXPECT_EQ(native::closeRegistryKey(kNullRegistryHandle), kErrorInvalidHandle);
-    EXPECT_EQ(native::closeRegistryKey(kLocalMachine), kErrorSuccess);
+    EXPECT_EQ(error, formats::kErrorInvalidHandle);
+    EXPECT_EQ(native::closeRegistryKey(kNullRegistryHandle), formats::kErrorInvalidHandle);
+    EXPECT_EQ(native::closeRegistryKey(kLocalMachine), formats::kErrorSuccess);
 
     RegistryKey key = open(kLocalMachine, hive.locate(u"Software\\Torvanel"), kView32);
     ASSERT_TRUE(key);
     std::uint32_t size = 0;
     std::uint32_t type = 0;
     EXPECT_EQ(native::queryRegistryValue(key.get(), u"InstallRoot", nullptr, size, type),
-              kErrorSuccess);
+              formats::kErrorSuccess);
     EXPECT_EQ(size, sz(u"C:\\Suite").size());
-    EXPECT_EQ(type, kRegSz);
-    EXPECT_EQ(native::closeRegistryKey(key.release()), kErrorSuccess);
+    EXPECT_EQ(type, formats::kRegSz);
+    EXPECT_EQ(native::closeRegistryKey(key.release()), formats::kErrorSuccess);
 }
 
 TEST(Registry, CurrentUserOpenIsARoot)
@@ -157,7 +158,7 @@ TEST(Registry, CurrentUserOpenIsARoot)
     if (!hive.ready())
         GTEST_SKIP() << hive.error();
     RegistryHandle user = kNullRegistryHandle;
-    ASSERT_EQ(native::openCurrentUserRegistry(kKeyRead, user), kErrorSuccess);
+    ASSERT_EQ(native::openCurrentUserRegistry(kKeyRead, user), formats::kErrorSuccess);
     const RegistryKey root(user);
     EXPECT_EQ(read(open(root.get(), hive.locate(u"Software\\Torvanel"), kView32), u"InstallRoot"),
               sz(u"E:\\Mine"));
@@ -165,7 +166,7 @@ TEST(Registry, CurrentUserOpenIsARoot)
     std::vector<std::uint8_t> seen;
     std::thread([&] {
         RegistryHandle other = kNullRegistryHandle;
-        if (native::openCurrentUserRegistry(kKeyRead, other) == kErrorSuccess) {
+        if (native::openCurrentUserRegistry(kKeyRead, other) == formats::kErrorSuccess) {
             const RegistryKey otherRoot(other);
             seen = read(open(otherRoot.get(), hive.locate(u"Software\\Torvanel"), kView32),
                         u"InstallRoot");

@@ -10,15 +10,15 @@ using namespace platform;
 class RecordingCalls : public Calls
 {
 public:
-    Win32Error closeRegistryKey(RegistryHandle key) override
+    formats::Win32Error closeRegistryKey(RegistryHandle key) override
     {
         closedKeys.push_back(key);
-        return kErrorSuccess;
+        return formats::kErrorSuccess;
     }
-    Win32Error closeHandle(Handle handle) override
+    formats::Win32Error closeHandle(Handle handle) override
     {
         closedHandles.push_back(handle);
-        return kErrorSuccess;
+        return formats::kErrorSuccess;
     }
     std::vector<RegistryHandle> closedKeys;
     std::vector<Handle> closedHandles;

@@ -73,8 +73,8 @@ TEST(TextCodecTest, MatchesThePlatformOnRandomText)
         // A tail of plain text keeps the Windows (wine) decoder away from the end of its
         // input, where it drops what follows a sequence cut short.
         utf8 += "zzz";
-        ASSERT_EQ(fromUtf8(utf8), platform::utf8ToUtf16(utf8)) << testing::PrintToString(utf8);
-        ASSERT_EQ(toUtf8(utf16), platform::utf16ToUtf8(utf16)) << round;
+        ASSERT_EQ(fromUtf8(utf8), formats::utf8ToUtf16(utf8)) << testing::PrintToString(utf8);
+        ASSERT_EQ(toUtf8(utf16), formats::utf16ToUtf8(utf16)) << round;
     }
 }
 

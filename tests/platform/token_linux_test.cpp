@@ -69,7 +69,7 @@ private:
 std::vector<std::uint8_t> currentUsersInstallRoot()
 {
     RegistryHandle root = kNullRegistryHandle;
-    if (native::openCurrentUserRegistry(kKeyRead, root) != kErrorSuccess)
+    if (native::openCurrentUserRegistry(kKeyRead, root) != formats::kErrorSuccess)
         return {};
     std::vector<std::uint8_t> buffer(520);
     std::uint32_t size = 520;
@@ -109,19 +109,19 @@ TEST_F(OtherUser, ImpersonationSwitchesCurrentUserForTheCallingThreadOnly)
     Handle process = kNullHandle;
     ASSERT_EQ(
         native::openProcess(m_other.id(), kProcessQueryInformation | kSynchronize, false, process),
-        kErrorSuccess);
+        formats::kErrorSuccess);
     Handle token = kNullHandle;
     ASSERT_EQ(native::openProcessToken(process, kTokenQuery | kTokenImpersonate, token),
-              kErrorSuccess);
+              formats::kErrorSuccess);
     Handle own = kNullHandle;
-    ASSERT_EQ(native::openCurrentProcessToken(kTokenRead, own), kErrorSuccess);
+    ASSERT_EQ(native::openCurrentProcessToken(kTokenRead, own), formats::kErrorSuccess);
     Sid theirs;
     Sid ours;
-    ASSERT_EQ(native::tokenUser(token, theirs), kErrorSuccess);
-    ASSERT_EQ(native::tokenUser(own, ours), kErrorSuccess);
+    ASSERT_EQ(native::tokenUser(token, theirs), formats::kErrorSuccess);
+    ASSERT_EQ(native::tokenUser(own, ours), formats::kErrorSuccess);
     EXPECT_FALSE(native::equalSids(theirs, ours));
 
-    ASSERT_EQ(native::impersonateLoggedOnUser(token), kErrorSuccess);
+    ASSERT_EQ(native::impersonateLoggedOnUser(token), formats::kErrorSuccess);
     // Now the other user's hive (in their home, not ours): our value is not there.
     EXPECT_TRUE(currentUsersInstallRoot().empty());
     EXPECT_EQ(getuid(), 0u) << "credentials unchanged";
@@ -129,12 +129,12 @@ TEST_F(OtherUser, ImpersonationSwitchesCurrentUserForTheCallingThreadOnly)
     std::thread([&] { otherThread = currentUsersInstallRoot(); }).join();
     EXPECT_EQ(otherThread, mine);
     Handle thread = kNullHandle;
-    ASSERT_EQ(native::openThreadToken(kTokenQuery, false, thread), kErrorSuccess);
+    ASSERT_EQ(native::openThreadToken(kTokenQuery, false, thread), formats::kErrorSuccess);
     Sid impersonated;
-    EXPECT_EQ(native::tokenUser(thread, impersonated), kErrorSuccess);
+    EXPECT_EQ(native::tokenUser(thread, impersonated), formats::kErrorSuccess);
     EXPECT_TRUE(native::equalSids(impersonated, theirs));
 
-    ASSERT_EQ(native::revertToSelf(), kErrorSuccess);
+    ASSERT_EQ(native::revertToSelf(), formats::kErrorSuccess);
     EXPECT_EQ(currentUsersInstallRoot(), mine);
     for (Handle handle : {thread, own, token, process})
         native::closeHandle(handle);
@@ -157,10 +157,10 @@ TEST_F(OtherUser, AnotherUsersProcessIsListedButNotOpened)
             _exit(2);
         Handle process = kNullHandle;
         if (native::openProcess(parent, kProcessQueryInformation, false, process) !=
-            kErrorAccessDenied)
+            formats::kErrorAccessDenied)
             _exit(3);
         std::vector<ProcessEntry> processes;
-        if (native::listProcesses(processes) != kErrorSuccess)
+        if (native::listProcesses(processes) != formats::kErrorSuccess)
             _exit(4);
         for (const ProcessEntry &entry : processes)
             if (entry.processId == parent)

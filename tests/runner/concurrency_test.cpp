@@ -84,7 +84,7 @@ TEST(RunnerConcurrencyTest, EveryThreadsRequestsStartAsGiven)
     EXPECT_EQ(started.load(), kThreads * kRequestsPerThread);
     std::set<QString> files;
     for (const std::u16string &line : calls.lines()) {
-        const std::vector<std::u16string> arguments = platform::splitWindowsCommandLine(line);
+        const std::vector<std::u16string> arguments = formats::splitWindowsCommandLine(line);
         ASSERT_EQ(arguments.size(), 8u);
         EXPECT_EQ(QString::fromStdU16String(arguments[0]), home.path("suite/vrnlaunch.exe"));
         EXPECT_EQ(QString::fromStdU16String(arguments[6]), "/src=D_photo_menu");

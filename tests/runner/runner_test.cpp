@@ -78,7 +78,7 @@ protected:
 std::vector<QString> launcherArguments(const std::u16string &line)
 {
     std::vector<QString> arguments;
-    for (const std::u16string &argument : platform::splitWindowsCommandLine(line))
+    for (const std::u16string &argument : formats::splitWindowsCommandLine(line))
         arguments.push_back(QString::fromStdU16String(argument));
     return arguments;
 }

@@ -13,13 +13,13 @@ namespace loader {
 
 bool checkCompanionLibrary(const std::string &modulePath)
 {
-    const std::u16string module = platform::utf8ToUtf16(modulePath);
+    const std::u16string module = formats::utf8ToUtf16(modulePath);
     const std::size_t separator =
         module.find_last_of(std::u16string{u'/', platform::kPathSeparator});
     std::u16string folder = separator == std::u16string::npos ? u"." : module.substr(0, separator);
     const std::string below = PHOTOPLUGIN_COMPANION_DIR_FROM_MODULE;
     if (!below.empty())
-        folder += platform::kPathSeparator + platform::utf8ToUtf16(below);
+        folder += platform::kPathSeparator + formats::utf8ToUtf16(below);
     const std::u16string library =
         folder + platform::kPathSeparator + kMetaTypeLibraryName + platform::kLibrarySuffix;
     if (platform::native::fileExists(library))

@@ -66,7 +66,7 @@ void printHelp()
 // UTF-8 text from the command line as a terminal can show it.
 std::string shown(const std::string &text)
 {
-    return platform::terminalText(platform::utf8ToUtf16(text));
+    return platform::terminalText(formats::utf8ToUtf16(text));
 }
 
 int usageError(const std::string &message)
@@ -80,7 +80,7 @@ int usageError(const std::string &message)
 // on Windows the program's own folder.
 std::string defaultModule()
 {
-    std::string program = platform::utf16ToUtf8(platform::native::executablePath(4096));
+    std::string program = formats::utf16ToUtf8(platform::native::executablePath(4096));
     const std::size_t separator = program.rfind(char(platform::kPathSeparator));
     if (separator == std::string::npos)
         return PHOTOPLUGIN_MODULE_FROM_BINDIR;
@@ -152,12 +152,12 @@ std::variant<std::u16string, int> commandLineOf(const Options &options)
     if (options.commandLineText) {
         if (!options.arguments.empty())
             return usageError("--command-line takes no further arguments");
-        return platform::utf8ToUtf16(*options.commandLineText);
+        return formats::utf8ToUtf16(*options.commandLineText);
     }
     std::vector<std::u16string> wide;
     for (const std::string &argument : options.arguments)
-        wide.push_back(platform::utf8ToUtf16(argument));
-    const std::optional<std::u16string> joined = platform::joinCommandLine(wide);
+        wide.push_back(formats::utf8ToUtf16(argument));
+    const std::optional<std::u16string> joined = formats::joinCommandLine(wide);
     if (!joined)
         return usageError("the first ARG cannot be written by the Windows rules (a double "
                           "quote with white space, or a leading double quote); use "
@@ -182,7 +182,7 @@ std::string modulePath(const std::string &given)
 // program's exit status.
 int callEntryPoint(const std::string &module, const std::u16string &commandLine)
 {
-    platform::LibraryHandle handle = platform::native::loadLibrary(platform::utf8ToUtf16(module));
+    platform::LibraryHandle handle = platform::native::loadLibrary(formats::utf8ToUtf16(module));
     if (!handle) {
         // dlerror's text starts with the path itself.
         std::string reason = platform::native::libraryLoadError();
@@ -218,7 +218,7 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> argv8;
     for (const std::u16string &argument : platform::native::programArguments(argc, argv))
-        argv8.push_back(platform::utf16ToUtf8(argument));
+        argv8.push_back(formats::utf16ToUtf8(argument));
     const std::variant<Options, int> read = readOptions(argv8);
     if (const int *status = std::get_if<int>(&read))
         return *status;

@@ -113,7 +113,7 @@ int printDryRun(const std::u16string &commandLine)
     if (launcherKnown && plan.commandLine) {
         int index = 0;
         for (const std::u16string &argument :
-             platform::splitWindowsCommandLine(toU16String(*plan.commandLine)))
+             formats::splitWindowsCommandLine(toU16String(*plan.commandLine)))
             std::printf("argument %d: %s\n", index++, platform::terminalText(argument).c_str());
     }
     printField("payload", decodedPayload(plan));

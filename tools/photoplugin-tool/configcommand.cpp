@@ -19,11 +19,11 @@ int runConfig(const std::vector<std::string> &arguments)
     buildConfigCipherKey();
     std::u16string answer;
     {
-        KProductConfig config(platform::utf8ToUtf16(arguments[0]));
-        answer = config.value(platform::utf8ToUtf16(arguments[1]));
+        KProductConfig config(formats::utf8ToUtf16(arguments[0]));
+        answer = config.value(formats::utf8ToUtf16(arguments[1]));
     }
     releaseConfigCipherKey();
-    const std::string line = platform::utf16ToUtf8(answer) + '\n';
+    const std::string line = formats::utf16ToUtf8(answer) + '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     return 0;
 }

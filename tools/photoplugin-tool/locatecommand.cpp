@@ -21,7 +21,7 @@ int runLocate(const std::vector<std::string> &arguments)
     const bool pdf = isPdfStandaloneEdition();
     releaseConfigCipherKey();
     const std::string text =
-        "root=" + platform::utf16ToUtf8(root) + "\nedition=" + (pdf ? "pdf" : "suite") + "\n";
+        "root=" + formats::utf16ToUtf8(root) + "\nedition=" + (pdf ? "pdf" : "suite") + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

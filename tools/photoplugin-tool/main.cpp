@@ -15,7 +15,7 @@ namespace tool {
 
 std::string shown(const std::string &text)
 {
-    return platform::terminalText(platform::utf8ToUtf16(text));
+    return platform::terminalText(formats::utf8ToUtf16(text));
 }
 
 int usageError(const char *command, const std::string &message)
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> arguments;
     for (const std::u16string &argument : platform::native::programArguments(argc, argv))
-        arguments.push_back(platform::utf16ToUtf8(argument));
+        arguments.push_back(formats::utf16ToUtf8(argument));
     if (arguments.size() < 2)
         return tool::usageError(nullptr, "missing command");
     const std::string name = arguments[1];

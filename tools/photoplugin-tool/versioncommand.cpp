@@ -15,11 +15,11 @@ int runVersion(const std::vector<std::string> &arguments)
         return usageError("version", "expected a file and a sub-block path");
     if (!checkPath("version", arguments[0], PathKind::File))
         return 1;
-    const KFileVersionInfo info(platform::utf8ToUtf16(arguments[0]));
+    const KFileVersionInfo info(formats::utf8ToUtf16(arguments[0]));
     std::u16string text;
-    if (!info.queryString(platform::utf8ToUtf16(arguments[1]), text))
+    if (!info.queryString(formats::utf8ToUtf16(arguments[1]), text))
         return 1;
-    const std::string line = platform::utf16ToUtf8(text) + '\n';
+    const std::string line = formats::utf16ToUtf8(text) + '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     return 0;
 }

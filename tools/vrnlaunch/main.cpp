@@ -77,7 +77,7 @@ void printPayload(const std::vector<std::string> &arguments)
         return;
     }
     // The payload is UTF-8; what is not becomes U+FFFD.
-    printLine("application parameters: " + platform::utf16ToUtf8(platform::utf8ToUtf16(decoded)));
+    printLine("application parameters: " + formats::utf16ToUtf8(formats::utf8ToUtf16(decoded)));
 }
 
 // text (UTF-8) as a JSON string.
@@ -139,11 +139,11 @@ int main(int argc, char **argv)
     // On Linux the arguments are taken as UTF-8 whatever the locale, as the module writes them.
     std::vector<std::string> arguments;
     for (const std::u16string &argument : platform::native::programArguments(argc, argv))
-        arguments.push_back(platform::utf16ToUtf8(argument));
+        arguments.push_back(formats::utf16ToUtf8(argument));
     const std::string program = arguments.empty() ? std::string() : arguments.front();
     if (!arguments.empty())
         arguments.erase(arguments.begin());
-    const std::string directory = platform::utf16ToUtf8(standin::workingDirectory());
+    const std::string directory = formats::utf16ToUtf8(standin::workingDirectory());
 
     printLine("vrnlaunch.exe started as: " + program);
     printLine("received " + std::to_string(arguments.size()) + " arguments:");

@@ -23,7 +23,7 @@ std::u16string workingDirectory()
 {
     std::error_code error;
     // Bytes that are no UTF-8 become U+FFFD rather than failing.
-    return platform::utf8ToUtf16(std::filesystem::current_path(error).string());
+    return formats::utf8ToUtf16(std::filesystem::current_path(error).string());
 }
 
 std::optional<std::filesystem::path> recordPath()

@@ -11,7 +11,7 @@ std::vector<std::u16string> splitCommandLine(std::u16string_view text)
 {
     if (text.empty() || text.front() == u'\0')
         return {executablePath(kMaxPath)};
-    return splitWindowsCommandLine(text);
+    return formats::splitWindowsCommandLine(text);
 }
 
 } // namespace platform::native

@@ -64,7 +64,7 @@ void writeDebugOutput(const std::u16string &text)
 {
     // The text ends at its first NUL, as a C string does; errno stays as the caller left it.
     const int saved = errno;
-    sendToSystemLog(utf16ToUtf8(text.substr(0, text.find(u'\0'))));
+    sendToSystemLog(formats::utf16ToUtf8(text.substr(0, text.find(u'\0'))));
     errno = saved;
     copyDebugOutputToStandardError(text);
 }

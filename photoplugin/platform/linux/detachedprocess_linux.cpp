@@ -16,8 +16,8 @@ namespace {
 
 std::string utf8(const QString &text)
 {
-    return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
-                                           static_cast<std::size_t>(text.size())));
+    return formats::utf16ToUtf8(std::u16string_view(
+        reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 } // namespace

@@ -26,7 +26,7 @@ LibraryHandle loadLibrary(const std::u16string &path)
     setLoadError(nullptr);
     if (path.empty())
         return nullptr;
-    const std::string file = utf16ToUtf8(path);
+    const std::string file = formats::utf16ToUtf8(path);
     // A name without a slash is searched for; a path is checked first, as dlopen opens it
     // blocking.
     struct stat status;
@@ -50,7 +50,7 @@ LibraryHandle loadPermanentLibrary(const std::u16string &path)
 {
     if (path.empty())
         return nullptr;
-    return dlopen(utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    return dlopen(formats::utf16ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 
 LibraryEntry libraryEntry(LibraryHandle library, const char *name)

@@ -68,13 +68,13 @@ bool remove(std::uintptr_t value, Kind kind)
 
 } // namespace handletable
 
-Win32Error closeHandle(Handle handle)
+formats::Win32Error closeHandle(Handle handle)
 {
     const auto value = static_cast<std::uintptr_t>(handle);
     return handletable::remove(value, handletable::Kind::Token) ||
                    handletable::remove(value, handletable::Kind::Process)
-               ? kErrorSuccess
-               : kErrorInvalidHandle;
+               ? formats::kErrorSuccess
+               : formats::kErrorInvalidHandle;
 }
 
 } // namespace platform::native

@@ -87,7 +87,7 @@ std::u16string readExecutablePath()
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0)
         return {};
-    return utf8ToUtf16(std::string_view(buffer, static_cast<std::size_t>(length)));
+    return formats::utf8ToUtf16(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
 // The executable's path, read once: the process runs the same file for its whole life (as the
@@ -107,7 +107,7 @@ std::u16string resolveOwnLibraryDirectory()
     const std::string directory =
         resolvedBelow(directoryOf(binary), isSharedLibrary ? PHOTOPLUGIN_SYSTEM_DIR_FROM_LIBDIR
                                                            : PHOTOPLUGIN_SYSTEM_DIR_FROM_BINDIR);
-    return utf8ToUtf16(directory);
+    return formats::utf8ToUtf16(directory);
 }
 
 } // namespace
@@ -125,7 +125,7 @@ std::u16string wholeExecutablePath(std::size_t capacity)
 std::u16string systemDirectory(std::size_t capacity)
 {
     if (const char *configured = std::getenv("PHOTOPLUGIN_SYSTEM_DIR"); configured && *configured)
-        return whole(utf8ToUtf16(configured), capacity);
+        return whole(formats::utf8ToUtf16(configured), capacity);
     return whole(ownLibraryDirectory(), capacity);
 }
 

@@ -149,8 +149,8 @@ bool startProcess(const std::u16string &commandLine, const std::vector<std::u16s
     std::vector<std::string> utf8;
     utf8.reserve(arguments.size());
     for (const std::u16string &argument : arguments)
-        utf8.push_back(utf16ToUtf8(argument));
-    return startProcessFromArguments(std::move(utf8), utf16ToUtf8(workingDirectory));
+        utf8.push_back(formats::utf16ToUtf8(argument));
+    return startProcessFromArguments(std::move(utf8), formats::utf16ToUtf8(workingDirectory));
 }
 
 bool startProcessFromArguments(std::vector<std::string> arguments,

@@ -70,19 +70,19 @@ bool commandName(int proc, const char *pidText, std::string &name)
 
 } // namespace
 
-Win32Error processUser(Handle process, uid_t &user)
+formats::Win32Error processUser(Handle process, uid_t &user)
 {
     const auto found = std::static_pointer_cast<const ProcessObject>(
         handletable::find(static_cast<std::uintptr_t>(process), Kind::Process));
     if (!found)
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     std::string status;
     unsigned long effective = 0;
     if (!procfs::readFileAt(found->directory, "status", status) ||
         !procfs::statusField(status, "Uid", 1, effective))
-        return kErrorAccessDenied;
+        return formats::kErrorAccessDenied;
     user = static_cast<uid_t>(effective);
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 std::uint32_t currentProcessId()
@@ -90,14 +90,14 @@ std::uint32_t currentProcessId()
     return static_cast<std::uint32_t>(getpid());
 }
 
-Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
+formats::Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
 {
     pid_t pid = 0;
     if (!toPid(processId, pid))
-        return kErrorInvalidParameter;
+        return formats::kErrorInvalidParameter;
     const int directory = procfs::openProcessDirectory(pid);
     if (directory < 0)
-        return errno == ESRCH ? kErrorInvalidParameter : kErrorAccessDenied;
+        return errno == ESRCH ? formats::kErrorInvalidParameter : formats::kErrorAccessDenied;
     std::string text;
     std::uint32_t session = kNoSession; // also where the kernel keeps no login sessions
     if (procfs::readFileAt(directory, "sessionid", text)) {
@@ -109,17 +109,17 @@ Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
     }
     close(directory);
     sessionId = session;
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error listProcesses(std::vector<ProcessEntry> &processes)
+formats::Win32Error listProcesses(std::vector<ProcessEntry> &processes)
 {
     const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *listing = proc < 0 ? nullptr : fdopendir(dup(proc));
     if (!listing) {
         if (proc >= 0)
             close(proc);
-        return kErrorAccessDenied;
+        return formats::kErrorAccessDenied;
     }
     std::vector<ProcessEntry> found;
     std::string exe;
@@ -131,7 +131,7 @@ Win32Error listProcesses(std::vector<ProcessEntry> &processes)
         const unsigned long pid = std::strtoul(name, nullptr, 10);
         if (pid == 0 || pid > UINT32_MAX || !commandName(proc, name, exe))
             continue; // gone meanwhile
-        found.push_back({static_cast<std::uint32_t>(pid), utf8ToUtf16(exe)});
+        found.push_back({static_cast<std::uint32_t>(pid), formats::utf8ToUtf16(exe)});
     }
     closedir(listing);
     close(proc);
@@ -142,28 +142,29 @@ Win32Error listProcesses(std::vector<ProcessEntry> &processes)
     if (!std::is_sorted(found.begin(), found.end(), byId))
         std::sort(found.begin(), found.end(), byId);
     processes = std::move(found);
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error openProcess(std::uint32_t processId, std::uint32_t, bool, Handle &process)
+formats::Win32Error openProcess(std::uint32_t processId, std::uint32_t, bool, Handle &process)
 {
     pid_t pid = 0;
     if (!toPid(processId, pid))
-        return kErrorInvalidParameter;
+        return formats::kErrorInvalidParameter;
     const int directory = procfs::openProcessDirectory(pid);
     if (directory < 0)
-        return errno == ESRCH ? kErrorInvalidParameter : kErrorAccessDenied;
+        return errno == ESRCH ? formats::kErrorInvalidParameter : formats::kErrorAccessDenied;
     // Reading a process's environment takes the right to read the process itself.
     const int probe = openat(directory, "environ", O_RDONLY | O_CLOEXEC);
     if (probe < 0) {
         const int error = errno;
         close(directory);
-        return error == ENOENT || error == ESRCH ? kErrorInvalidParameter : kErrorAccessDenied;
+        return error == ENOENT || error == ESRCH ? formats::kErrorInvalidParameter
+                                                 : formats::kErrorAccessDenied;
     }
     close(probe);
     process = static_cast<Handle>(
         handletable::add(Kind::Process, std::make_shared<ProcessObject>(directory)));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 } // namespace platform::native

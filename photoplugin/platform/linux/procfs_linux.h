@@ -11,7 +11,7 @@ namespace platform::native {
 
 // The effective user of a process opened with openProcess, read now; kErrorInvalidHandle for a
 // handle that is not an open process, kErrorAccessDenied when the process has ended.
-Win32Error processUser(Handle process, uid_t &user);
+formats::Win32Error processUser(Handle process, uid_t &user);
 
 } // namespace platform::native
 

@@ -29,7 +29,7 @@ struct ReadFile
         const bool marked = bytes.compare(0, 2, "\xFF\xFE") == 0 ||
                             bytes.compare(0, 2, "\xFE\xFF") == 0 ||
                             bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-        scansLeft = !marked && isWellFormedUtf8(bytes) ? kScannedReads : 0;
+        scansLeft = !marked && formats::isWellFormedUtf8(bytes) ? kScannedReads : 0;
     }
 
     std::u16string read(std::u16string_view section, std::u16string_view key, std::size_t capacity)
@@ -37,11 +37,11 @@ struct ReadFile
         std::u16string value;
         if (scansLeft > 0) {
             --scansLeft;
-            if (readUtf8IniString(bytes, section, key, capacity, value))
+            if (formats::readUtf8IniString(bytes, section, key, capacity, value))
                 return value;
         }
         if (!decoded) {
-            decoded = std::make_unique<Decoded>(decodeIniFile(bytes));
+            decoded = std::make_unique<Decoded>(formats::decodeIniFile(bytes));
             bytes = std::string();
             scansLeft = 0;
         }
@@ -52,7 +52,7 @@ struct ReadFile
     {
         explicit Decoded(std::u16string decoded) : text(std::move(decoded)), index(text) {}
         std::u16string text;
-        IniIndex index; // over text, which never changes
+        formats::IniIndex index; // over text, which never changes
     };
 
     std::string name;
@@ -83,7 +83,8 @@ std::u16string readProfileString(const std::u16string &section, const std::u16st
 {
     if (capacity == 0)
         return {};
-    const std::string name = utf16ToUtf8(std::u16string_view(path).substr(0, path.find(u'\0')));
+    const std::string name =
+        formats::utf16ToUtf8(std::u16string_view(path).substr(0, path.find(u'\0')));
     FileState now;
     if (!statFile(name, now))
         return {};

@@ -36,16 +36,16 @@ constexpr const char *kHiveDirectory = "/photoplugin/";
 struct OpenKey : handletable::Object
 {
     // The keys of the hive: all of them, or of a user's hive those on the way to this key.
-    std::shared_ptr<const regtree::Tree> hiveRoot;
+    std::shared_ptr<const formats::regtree::Tree> hiveRoot;
     // A user's hive file, from which the keys below this one and its values are read, the state
     // it was read in, and whether hiveRoot holds all of this key's values.
     std::string userHive;
     FileState userState;
     bool valuesComplete = false;
-    regtree::KeyId key = regtree::kRootKey;
-    regtree::Hive hive = regtree::Hive::LocalMachine;
+    formats::regtree::KeyId key = formats::regtree::kRootKey;
+    formats::regtree::Hive hive = formats::regtree::Hive::LocalMachine;
     std::vector<std::u16string> path;
-    regtree::View view = regtree::View::Bits32;
+    formats::regtree::View view = formats::regtree::View::Bits32;
 };
 
 bool isAbsolute(const char *path)
@@ -113,7 +113,7 @@ struct KeptHive
 {
     std::string path;
     FileState state;
-    std::shared_ptr<const regtree::Tree> root;
+    std::shared_ptr<const formats::regtree::Tree> root;
 };
 
 // The hives read last, most recent first: opening keys of an unchanged file neither reads nor
@@ -137,11 +137,11 @@ KeptHives &keptHives()
     return instance;
 }
 
-std::shared_ptr<const regtree::Tree> emptyHive(regtree::Hive hive)
+std::shared_ptr<const formats::regtree::Tree> emptyHive(formats::regtree::Hive hive)
 {
-    auto root = std::make_shared<regtree::Tree>();
-    if (hive == regtree::Hive::LocalMachine)
-        regtree::addMachineViewKeys(*root);
+    auto root = std::make_shared<formats::regtree::Tree>();
+    if (hive == formats::regtree::Hive::LocalMachine)
+        formats::regtree::addMachineViewKeys(*root);
     return root;
 }
 
@@ -149,7 +149,7 @@ constexpr char16_t kUserRootName[] = u"HKEY_CURRENT_USER";
 
 // The bytes of an open hive file, up to the size it had when it was opened: a file that grows
 // meanwhile costs no more time.
-class HiveReader : public regfile::Reader
+class HiveReader : public formats::regfile::Reader
 {
 public:
     HiveReader(int descriptor, off_t size)
@@ -183,8 +183,8 @@ private:
 
 // The user's hive file at path opened for reading, as its reader, when it is a readable regular
 // file; else the hive it stands for (kErrorSuccess: a missing file, an empty hive) or the error.
-Win32Error openUserHive(const std::string &path, const FileState *checked,
-                        std::unique_ptr<HiveReader> &reader, FileState &state, bool report)
+formats::Win32Error openUserHive(const std::string &path, const FileState *checked,
+                                 std::unique_ptr<HiveReader> &reader, FileState &state, bool report)
 {
     int descriptor = -1;
     const FileStatus status = openRegularFile(path, kLargestHiveFile, descriptor, state, checked);
@@ -193,21 +193,21 @@ Win32Error openUserHive(const std::string &path, const FileState *checked,
     switch (status) {
     case FileStatus::Ok:
         reader = std::make_unique<HiveReader>(descriptor, state.size);
-        return kErrorSuccess;
+        return formats::kErrorSuccess;
     case FileStatus::Missing:
     case FileStatus::NotRegular:
-        return kErrorSuccess;
+        return formats::kErrorSuccess;
     case FileStatus::TooLarge:
     case FileStatus::Unreadable:
         break;
     }
-    return kErrorAccessDenied;
+    return formats::kErrorAccessDenied;
 }
 
 // The hive of the file at path, as the kept hive's root (the machine's hive); of a user's, only
 // whether it can be read (its header looked at): a missing file (or anything that is not a
 // regular file) is an empty hive.
-Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loaded)
+formats::Win32Error loadHive(const std::string &path, formats::regtree::Hive hive, KeptHive &loaded)
 {
     KeptHives &kept = keptHives();
     const std::lock_guard<std::mutex> lock(kept.lock());
@@ -218,21 +218,21 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
                 return candidate.path == path && candidate.state == now;
             })) {
             loaded = *found;
-            return kErrorSuccess;
+            return formats::kErrorSuccess;
         }
     }
-    if (hive == regtree::Hive::CurrentUser) {
+    if (hive == formats::regtree::Hive::CurrentUser) {
         std::unique_ptr<HiveReader> reader;
         FileState state = now;
-        if (const Win32Error error =
+        if (const formats::Win32Error error =
                 openUserHive(path, examined ? &now : nullptr, reader, state, true))
             return error;
-        if (reader && state.size > 0 && !regfile::hasHeader(*reader))
-            return reader->failed() ? kErrorAccessDenied : kErrorBadDatabase;
+        if (reader && state.size > 0 && !formats::regfile::hasHeader(*reader))
+            return reader->failed() ? formats::kErrorAccessDenied : formats::kErrorBadDatabase;
         loaded = {path, state, nullptr};
         if (reader)
             keepHive(kept, loaded);
-        return kErrorSuccess;
+        return formats::kErrorSuccess;
     }
     auto bytes = std::make_shared<std::string>();
     FileState state;
@@ -246,28 +246,28 @@ Win32Error loadHive(const std::string &path, regtree::Hive hive, KeptHive &loade
     case FileStatus::Missing:
     case FileStatus::NotRegular:
         loaded = {path, now, emptyHive(hive)};
-        return kErrorSuccess;
+        return formats::kErrorSuccess;
     case FileStatus::TooLarge:
     case FileStatus::Unreadable:
-        return kErrorAccessDenied;
+        return formats::kErrorAccessDenied;
     }
-    auto parsed = std::make_shared<regtree::Tree>();
-    if (!bytes->empty() && !regfile::parse(*bytes, u"HKEY_LOCAL_MACHINE", *parsed))
-        return kErrorBadDatabase;
-    regtree::addMachineViewKeys(*parsed);
+    auto parsed = std::make_shared<formats::regtree::Tree>();
+    if (!bytes->empty() && !formats::regfile::parse(*bytes, u"HKEY_LOCAL_MACHINE", *parsed))
+        return formats::kErrorBadDatabase;
+    formats::regtree::addMachineViewKeys(*parsed);
     loaded = {path, state, std::move(parsed)};
     keepHive(kept, loaded);
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error loadUserHive(uid_t uid, std::string &path)
+formats::Win32Error loadUserHive(uid_t uid, std::string &path)
 {
     std::string directory;
     if (!userConfigDirectory(uid, directory))
-        return kErrorFileNotFound;
+        return formats::kErrorFileNotFound;
     path = directory + kHiveDirectory + "HKEY_CURRENT_USER.reg";
     KeptHive loaded;
-    return loadHive(path, regtree::Hive::CurrentUser, loaded);
+    return loadHive(path, formats::regtree::Hive::CurrentUser, loaded);
 }
 
 // What an open of a key of a user's hive keeps of the values of the key: those whose data
@@ -281,7 +281,7 @@ struct WayRead
     std::string path;
     FileState state;
     std::u16string asked;
-    std::shared_ptr<const regtree::Tree> keys;
+    std::shared_ptr<const formats::regtree::Tree> keys;
     bool valuesComplete = false;
 };
 
@@ -298,14 +298,14 @@ KeptWays &keptWays()
 }
 
 // The keys of tree on the way alone, without the values that a reading over its budget read.
-std::shared_ptr<regtree::Tree> wayOnly(const regtree::Tree &tree,
-                                       const std::vector<std::u16string> &way)
+std::shared_ptr<formats::regtree::Tree> wayOnly(const formats::regtree::Tree &tree,
+                                                const std::vector<std::u16string> &way)
 {
-    auto keys = std::make_shared<regtree::Tree>();
-    regtree::KeyId from = regtree::kRootKey;
-    regtree::KeyId to = regtree::kRootKey;
+    auto keys = std::make_shared<formats::regtree::Tree>();
+    formats::regtree::KeyId from = formats::regtree::kRootKey;
+    formats::regtree::KeyId to = formats::regtree::kRootKey;
     for (const std::u16string &name : way) {
-        if ((from = tree.child(from, name)) == regtree::kNoKey)
+        if ((from = tree.child(from, name)) == formats::regtree::kNoKey)
             break;
         to = keys->addChild(to, tree.name(from));
     }
@@ -314,14 +314,14 @@ std::shared_ptr<regtree::Tree> wayOnly(const regtree::Tree &tree,
 
 // Of a user's hive at path, the keys on the way to the key whose names below the root are way,
 // with that key's first values, or (valueName given) with that one value.
-Win32Error userKeys(const std::string &path, const std::vector<std::u16string> &way,
-                    const std::u16string *valueName, WayRead &found)
+formats::Win32Error userKeys(const std::string &path, const std::vector<std::u16string> &way,
+                             const std::u16string *valueName, WayRead &found)
 {
     std::u16string asked;
     for (const std::u16string &name : way)
-        asked += regtree::foldCase(name) + u'\\';
+        asked += formats::regtree::foldCase(name) + u'\\';
     if (valueName)
-        asked += u'\0' + regtree::foldCase(*valueName);
+        asked += u'\0' + formats::regtree::foldCase(*valueName);
     KeptWays &kept = keptWays();
     const std::lock_guard<std::mutex> lock(kept.lock());
     FileState now;
@@ -331,61 +331,61 @@ Win32Error userKeys(const std::string &path, const std::vector<std::u16string> &
                 return candidate.path == path && candidate.state == now && candidate.asked == asked;
             })) {
             found = *read;
-            return kErrorSuccess;
+            return formats::kErrorSuccess;
         }
     }
     std::unique_ptr<HiveReader> reader;
     FileState state = now;
-    if (const Win32Error error =
+    if (const formats::Win32Error error =
             openUserHive(path, examined ? &now : nullptr, reader, state, false))
         return error;
-    auto keys = std::make_shared<regtree::Tree>();
-    regfile::KeyReading reading;
+    auto keys = std::make_shared<formats::regtree::Tree>();
+    formats::regfile::KeyReading reading;
     if (reader) {
-        regfile::KeyRequest request{kUserRootName, way};
-        request.values =
-            valueName ? regfile::KeyRequest::Values::One : regfile::KeyRequest::Values::All;
+        formats::regfile::KeyRequest request{kUserRootName, way};
+        request.values = valueName ? formats::regfile::KeyRequest::Values::One
+                                   : formats::regfile::KeyRequest::Values::All;
         request.valueName = valueName ? std::u16string_view(*valueName) : std::u16string_view();
         request.valueBudget = kValueBudget;
-        reading = regfile::readKey(*reader, request, *keys);
+        reading = formats::regfile::readKey(*reader, request, *keys);
         if (reader->failed())
-            return kErrorAccessDenied;
+            return formats::kErrorAccessDenied;
         if (!reading.header && state.size > 0)
-            return kErrorBadDatabase;
+            return formats::kErrorBadDatabase;
     }
     if (!reading.valuesComplete)
         keys = wayOnly(*keys, way);
     found = {path, state, std::move(asked), std::move(keys), reading.valuesComplete};
     kept.keep(found);
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 // The key a handle stands for: a predefined root (its hive read now) or an open key.
-Win32Error resolve(RegistryHandle handle, OpenKey &key)
+formats::Win32Error resolve(RegistryHandle handle, OpenKey &key)
 {
     if (handle == kLocalMachine || handle == kCurrentUser) {
-        key.hive =
-            handle == kLocalMachine ? regtree::Hive::LocalMachine : regtree::Hive::CurrentUser;
+        key.hive = handle == kLocalMachine ? formats::regtree::Hive::LocalMachine
+                                           : formats::regtree::Hive::CurrentUser;
         if (handle == kCurrentUser) {
-            if (const Win32Error error = loadUserHive(geteuid(), key.userHive))
+            if (const formats::Win32Error error = loadUserHive(geteuid(), key.userHive))
                 return error;
             key.valuesComplete = false;
         } else {
             KeptHive loaded;
-            if (const Win32Error error =
+            if (const formats::Win32Error error =
                     loadHive(systemConfigDirectory() + kHiveDirectory + "HKEY_LOCAL_MACHINE.reg",
                              key.hive, loaded))
                 return error;
             key.hiveRoot = std::move(loaded.root);
         }
-        key.key = regtree::kRootKey;
-        key.view = regtree::View::Bits32; // as a 32-bit program sees the registry
-        return kErrorSuccess;
+        key.key = formats::regtree::kRootKey;
+        key.view = formats::regtree::View::Bits32; // as a 32-bit program sees the registry
+        return formats::kErrorSuccess;
     }
     const auto open = std::static_pointer_cast<const OpenKey>(
         handletable::find(static_cast<std::uintptr_t>(handle), Kind::RegistryKey));
     if (!open)
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     key.hiveRoot = open->hiveRoot;
     key.userHive = open->userHive;
     key.userState = open->userState;
@@ -394,7 +394,7 @@ Win32Error resolve(RegistryHandle handle, OpenKey &key)
     key.hive = open->hive;
     key.path = open->path;
     key.view = open->view;
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 RegistryHandle addKey(std::shared_ptr<OpenKey> key)
@@ -404,11 +404,11 @@ RegistryHandle addKey(std::shared_ptr<OpenKey> key)
 
 } // namespace
 
-Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, std::uint32_t access,
-                           RegistryHandle &key)
+formats::Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey,
+                                    std::uint32_t access, RegistryHandle &key)
 {
     OpenKey parent;
-    if (const Win32Error error = resolve(root, parent))
+    if (const formats::Win32Error error = resolve(root, parent))
         return error;
     auto opened = std::make_shared<OpenKey>();
     opened->hiveRoot = parent.hiveRoot;
@@ -418,30 +418,31 @@ Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, st
         // fails below as it does over the whole tree).
         std::vector<std::u16string> way = parent.path;
         std::vector<std::u16string> names;
-        if (regtree::splitKeyPath(subKey, names) == kErrorSuccess)
+        if (formats::regtree::splitKeyPath(subKey, names) == formats::kErrorSuccess)
             way.insert(way.end(), names.begin(), names.end());
         WayRead read;
-        if (const Win32Error error = userKeys(parent.userHive, way, nullptr, read))
+        if (const formats::Win32Error error = userKeys(parent.userHive, way, nullptr, read))
             return error;
         opened->hiveRoot = std::move(read.keys);
         opened->userState = read.state;
         opened->valuesComplete = read.valuesComplete;
     }
-    opened->view = (access & kKeyWow64_64Key)   ? regtree::View::Bits64
-                   : (access & kKeyWow64_32Key) ? regtree::View::Bits32
+    opened->view = (access & kKeyWow64_64Key)   ? formats::regtree::View::Bits64
+                   : (access & kKeyWow64_32Key) ? formats::regtree::View::Bits32
                                                 : parent.view;
-    if (const Win32Error error = regtree::findKey(*opened->hiveRoot, parent.hive, parent.path,
-                                                  subKey, opened->view, opened->key, opened->path))
+    if (const formats::Win32Error error =
+            formats::regtree::findKey(*opened->hiveRoot, parent.hive, parent.path, subKey,
+                                      opened->view, opened->key, opened->path))
         return error;
     key = addKey(std::move(opened));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName, void *data,
-                              std::uint32_t &size, std::uint32_t &type)
+formats::Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName,
+                                       void *data, std::uint32_t &size, std::uint32_t &type)
 {
     OpenKey open;
-    if (const Win32Error error = resolve(key, open))
+    if (const formats::Win32Error error = resolve(key, open))
         return error;
     if (!open.userHive.empty()) {
         // The values read with the key answer while the file stays as it was; else the value is
@@ -449,37 +450,40 @@ Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueNam
         FileState now;
         if (!open.valuesComplete || !statFile(open.userHive, now) || now != open.userState) {
             WayRead read;
-            if (const Win32Error error = userKeys(open.userHive, open.path, &valueName, read))
+            if (const formats::Win32Error error =
+                    userKeys(open.userHive, open.path, &valueName, read))
                 return error;
-            regtree::KeyId found = regtree::kNoKey;
+            formats::regtree::KeyId found = formats::regtree::kNoKey;
             std::vector<std::u16string> spelt;
-            if (regtree::findKey(*read.keys, regtree::Hive::CurrentUser, open.path, u"",
-                                 regtree::View::Bits64, found, spelt) != kErrorSuccess)
-                return kErrorFileNotFound;
-            return regtree::readValue(read.keys->value(found, valueName), data, size, type);
+            if (formats::regtree::findKey(*read.keys, formats::regtree::Hive::CurrentUser,
+                                          open.path, u"", formats::regtree::View::Bits64, found,
+                                          spelt) != formats::kErrorSuccess)
+                return formats::kErrorFileNotFound;
+            return formats::regtree::readValue(read.keys->value(found, valueName), data, size,
+                                               type);
         }
     }
-    return regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
+    return formats::regtree::readValue(open.hiveRoot->value(open.key, valueName), data, size, type);
 }
 
-Win32Error closeRegistryKey(RegistryHandle key)
+formats::Win32Error closeRegistryKey(RegistryHandle key)
 {
     if (key == kLocalMachine || key == kCurrentUser)
-        return kErrorSuccess;
+        return formats::kErrorSuccess;
     return handletable::remove(static_cast<std::uintptr_t>(key), Kind::RegistryKey)
-               ? kErrorSuccess
-               : kErrorInvalidHandle;
+               ? formats::kErrorSuccess
+               : formats::kErrorInvalidHandle;
 }
 
-Win32Error openCurrentUserRegistry(std::uint32_t, RegistryHandle &key)
+formats::Win32Error openCurrentUserRegistry(std::uint32_t, RegistryHandle &key)
 {
     auto opened = std::make_shared<OpenKey>();
-    opened->hive = regtree::Hive::CurrentUser;
-    if (const Win32Error error = loadUserHive(registryUserOfThread(), opened->userHive))
+    opened->hive = formats::regtree::Hive::CurrentUser;
+    if (const formats::Win32Error error = loadUserHive(registryUserOfThread(), opened->userHive))
         return error;
-    opened->key = regtree::kRootKey;
+    opened->key = formats::regtree::kRootKey;
     key = addKey(std::move(opened));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 } // namespace platform::native

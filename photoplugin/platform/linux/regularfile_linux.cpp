@@ -25,9 +25,9 @@ std::u16string refusalText(FileStatus status, const std::string &path)
 {
     switch (status) {
     case FileStatus::NotRegular:
-        return u"not a regular file, read as missing: " + utf8ToUtf16(path);
+        return u"not a regular file, read as missing: " + formats::utf8ToUtf16(path);
     case FileStatus::TooLarge:
-        return u"file larger than its reader allows, not read: " + utf8ToUtf16(path);
+        return u"file larger than its reader allows, not read: " + formats::utf8ToUtf16(path);
     default:
         return {};
     }

@@ -25,10 +25,10 @@ struct Token : handletable::Object
 
 thread_local std::optional<uid_t> t_impersonated;
 
-Win32Error addToken(uid_t user, Handle &token)
+formats::Win32Error addToken(uid_t user, Handle &token)
 {
     token = static_cast<Handle>(handletable::add(Kind::Token, std::make_shared<Token>(user)));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 std::shared_ptr<const Token> findToken(Handle token)
@@ -72,33 +72,33 @@ uid_t registryUserOfThread()
     return t_impersonated.value_or(geteuid());
 }
 
-Win32Error openThreadToken(std::uint32_t, bool, Handle &token)
+formats::Win32Error openThreadToken(std::uint32_t, bool, Handle &token)
 {
     if (!t_impersonated)
-        return kErrorNoToken;
+        return formats::kErrorNoToken;
     return addToken(*t_impersonated, token);
 }
 
-Win32Error openCurrentProcessToken(std::uint32_t, Handle &token)
+formats::Win32Error openCurrentProcessToken(std::uint32_t, Handle &token)
 {
     return addToken(geteuid(), token);
 }
 
-Win32Error openProcessToken(Handle process, std::uint32_t, Handle &token)
+formats::Win32Error openProcessToken(Handle process, std::uint32_t, Handle &token)
 {
     uid_t user = 0;
-    if (const Win32Error error = processUser(process, user))
+    if (const formats::Win32Error error = processUser(process, user))
         return error;
     return addToken(user, token);
 }
 
-Win32Error tokenUser(Handle token, Sid &user)
+formats::Win32Error tokenUser(Handle token, Sid &user)
 {
     const std::shared_ptr<const Token> found = findToken(token);
     if (!found)
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     user = sidOfUser(found->user);
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 bool equalSids(const Sid &a, const Sid &b)
@@ -106,19 +106,19 @@ bool equalSids(const Sid &a, const Sid &b)
     return isValidSid(a) && isValidSid(b) && a == b;
 }
 
-Win32Error impersonateLoggedOnUser(Handle token)
+formats::Win32Error impersonateLoggedOnUser(Handle token)
 {
     const std::shared_ptr<const Token> found = findToken(token);
     if (!found)
-        return kErrorInvalidHandle;
+        return formats::kErrorInvalidHandle;
     t_impersonated = found->user;
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error revertToSelf()
+formats::Win32Error revertToSelf()
 {
     t_impersonated.reset();
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 } // namespace platform::native

@@ -4,7 +4,7 @@ namespace platform::native {
 
 std::u16string systemWow64Directory(std::size_t, std::uint32_t &error)
 {
-    error = kErrorCallNotImplemented;
+    error = formats::kErrorCallNotImplemented;
     return {};
 }
 

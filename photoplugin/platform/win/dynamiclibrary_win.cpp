@@ -38,7 +38,7 @@ std::string libraryLoadError()
         reason.pop_back();
     if (reason.empty())
         return "error " + std::to_string(t_loadError);
-    return utf16ToUtf8(reason);
+    return formats::utf16ToUtf8(reason);
 }
 
 LibraryHandle loadPermanentLibrary(const std::u16string &path)

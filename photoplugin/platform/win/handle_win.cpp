@@ -4,10 +4,10 @@
 
 namespace platform::native {
 
-Win32Error closeHandle(Handle handle)
+formats::Win32Error closeHandle(Handle handle)
 {
     return CloseHandle(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(handle)))
-               ? kErrorSuccess
+               ? formats::kErrorSuccess
                : GetLastError();
 }
 

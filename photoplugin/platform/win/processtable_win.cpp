@@ -14,20 +14,20 @@ std::uint32_t currentProcessId()
     return GetCurrentProcessId();
 }
 
-Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
+formats::Win32Error processSessionId(std::uint32_t processId, std::uint32_t &sessionId)
 {
     DWORD session = 0;
     if (!ProcessIdToSessionId(processId, &session))
-        return static_cast<Win32Error>(GetLastError());
+        return static_cast<formats::Win32Error>(GetLastError());
     sessionId = session;
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error listProcesses(std::vector<ProcessEntry> &processes)
+formats::Win32Error listProcesses(std::vector<ProcessEntry> &processes)
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
-        return static_cast<Win32Error>(GetLastError());
+        return static_cast<formats::Win32Error>(GetLastError());
     std::vector<ProcessEntry> found;
     PROCESSENTRY32W entry;
     ZeroMemory(&entry, sizeof entry);
@@ -40,19 +40,19 @@ Win32Error listProcesses(std::vector<ProcessEntry> &processes)
     const DWORD end = GetLastError();
     CloseHandle(snapshot);
     if (end != ERROR_NO_MORE_FILES)
-        return static_cast<Win32Error>(end);
+        return static_cast<formats::Win32Error>(end);
     processes = std::move(found);
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
-Win32Error openProcess(std::uint32_t processId, std::uint32_t access, bool inheritHandle,
-                       Handle &process)
+formats::Win32Error openProcess(std::uint32_t processId, std::uint32_t access, bool inheritHandle,
+                                Handle &process)
 {
     const HANDLE opened = OpenProcess(access, inheritHandle ? TRUE : FALSE, processId);
     if (!opened)
-        return static_cast<Win32Error>(GetLastError());
+        return static_cast<formats::Win32Error>(GetLastError());
     process = static_cast<Handle>(reinterpret_cast<std::uintptr_t>(opened));
-    return kErrorSuccess;
+    return formats::kErrorSuccess;
 }
 
 } // namespace platform::native

@@ -15,18 +15,18 @@ HKEY toHkey(RegistryHandle handle)
 
 } // namespace
 
-Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey, std::uint32_t access,
-                           RegistryHandle &key)
+formats::Win32Error openRegistryKey(RegistryHandle root, const std::u16string &subKey,
+                                    std::uint32_t access, RegistryHandle &key)
 {
     HKEY opened = nullptr;
     const LONG status = RegOpenKeyExW(toHkey(root), wide(subKey), 0, access, &opened);
     if (status == ERROR_SUCCESS)
         key = static_cast<RegistryHandle>(reinterpret_cast<std::uintptr_t>(opened));
-    return static_cast<Win32Error>(status);
+    return static_cast<formats::Win32Error>(status);
 }
 
-Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName, void *data,
-                              std::uint32_t &size, std::uint32_t &type)
+formats::Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueName,
+                                       void *data, std::uint32_t &size, std::uint32_t &type)
 {
     DWORD valueType = 0;
     DWORD valueSize = size;
@@ -36,21 +36,21 @@ Win32Error queryRegistryValue(RegistryHandle key, const std::u16string &valueNam
         type = valueType;
         size = valueSize;
     }
-    return static_cast<Win32Error>(status);
+    return static_cast<formats::Win32Error>(status);
 }
 
-Win32Error closeRegistryKey(RegistryHandle key)
+formats::Win32Error closeRegistryKey(RegistryHandle key)
 {
-    return static_cast<Win32Error>(RegCloseKey(toHkey(key)));
+    return static_cast<formats::Win32Error>(RegCloseKey(toHkey(key)));
 }
 
-Win32Error openCurrentUserRegistry(std::uint32_t access, RegistryHandle &key)
+formats::Win32Error openCurrentUserRegistry(std::uint32_t access, RegistryHandle &key)
 {
     HKEY opened = nullptr;
     const LONG status = RegOpenCurrentUser(access, &opened);
     if (status == ERROR_SUCCESS)
         key = static_cast<RegistryHandle>(reinterpret_cast<std::uintptr_t>(opened));
-    return static_cast<Win32Error>(status);
+    return static_cast<formats::Win32Error>(status);
 }
 
 } // namespace platform::native

@@ -12,7 +12,7 @@ std::u16string systemWow64Directory(std::size_t capacity, std::uint32_t &error)
 {
     error = 0;
     if (capacity == 0) {
-        error = kErrorInsufficientBuffer;
+        error = formats::kErrorInsufficientBuffer;
         return {};
     }
     std::vector<wchar_t> buffer(capacity, L'\0');
@@ -22,7 +22,7 @@ std::u16string systemWow64Directory(std::size_t capacity, std::uint32_t &error)
         return {};
     }
     if (length >= capacity) {
-        error = kErrorInsufficientBuffer;
+        error = formats::kErrorInsufficientBuffer;
         return {};
     }
     return utf16(buffer.data(), length);

@@ -21,9 +21,9 @@
 
 namespace {
 
+using formats::versionlib::ByteSource;
+using formats::versionlib::VersionResource;
 using platform::native::FileState;
-using platform::versionlib::ByteSource;
-using platform::versionlib::VersionResource;
 
 // The bytes a file source reads at once when it opens: the headers and, in a small file, the
 // whole file, so a version resource costs one read instead of one a header.
@@ -120,7 +120,7 @@ bool fileResource(const char16_t *path, VersionResource &resource)
 {
     if (!path)
         return false;
-    const std::string name = platform::utf16ToUtf8(path);
+    const std::string name = formats::utf16ToUtf8(path);
     KeptResource &kept = keptResource();
     const std::lock_guard<std::mutex> lock(kept.lock);
     FileState now;
@@ -132,7 +132,7 @@ bool fileResource(const char16_t *path, VersionResource &resource)
     const FileSource file(name, examined ? &now : nullptr);
     if (!file.isOpen())
         return false;
-    resource = platform::versionlib::readVersionResource(file);
+    resource = formats::versionlib::readVersionResource(file);
     kept.kept = true;
     kept.state = file.state();
     kept.resource = resource;
@@ -149,7 +149,7 @@ PHOTOPLUGIN_VERSIONLIB_EXPORT std::uint32_t GetFileVersionInfoSizeW(const char16
     if (handle)
         *handle = 0;
     VersionResource resource;
-    return fileResource(path, resource) ? platform::versionlib::versionInfoSize(resource) : 0;
+    return fileResource(path, resource) ? formats::versionlib::versionInfoSize(resource) : 0;
 }
 
 // GetFileVersionInfoW: fills data (length bytes) with the file's version information; the
@@ -159,7 +159,7 @@ PHOTOPLUGIN_VERSIONLIB_EXPORT std::int32_t GetFileVersionInfoW(const char16_t *p
 {
     VersionResource resource;
     return fileResource(path, resource) &&
-           platform::versionlib::copyVersionInfo(resource, length, data);
+           formats::versionlib::copyVersionInfo(resource, length, data);
 }
 
 // VerQueryValueW: finds subBlock in a block that GetFileVersionInfoW filled. Nonzero on
@@ -173,7 +173,7 @@ VerQueryValueW(const void *block, const char16_t *subBlock, void **value, std::u
         return 0;
     }
     const void *found = nullptr;
-    if (!platform::versionlib::queryVersionValue(block, subBlock, value ? &found : nullptr, length))
+    if (!formats::versionlib::queryVersionValue(block, subBlock, value ? &found : nullptr, length))
         return 0;
     *value = const_cast<void *>(found);
     return 1;
