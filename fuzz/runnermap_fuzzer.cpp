@@ -107,10 +107,10 @@ void checkHandedOver(const HandOffRequest &request, bool photoHost)
     check(arguments.at(6).startsWith(QLatin1String("/app_params=")));
     const QByteArray payload = QByteArray::fromBase64(arguments.at(6).mid(12).toLatin1());
     check(payload == handOffPayload(request).toUtf8());
-    // The quoted file part splits back into "/file=" and the file text.
+    // The payload, read as a whole command line, gives back "/file=" and the file text first.
     const std::vector<std::u16string> split =
-        formats::splitWindowsCommandLine(u"p " + toU16String(handOffPayload(request)));
-    check(split.size() >= 2 && toQString(split[1]) == QLatin1String("/file=") + request.file);
+        formats::splitWindowsCommandLine(toU16String(handOffPayload(request)));
+    check(!split.empty() && toQString(split[0]) == QLatin1String("/file=") + request.file);
 
     checkLauncherLine(kProgram, arguments);
 }
