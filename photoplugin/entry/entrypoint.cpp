@@ -1,16 +1,18 @@
 #include "entry/entrypoint.h"
 
 #include "clock/clocksync.h"
-
-#include <cstdlib>
+#include "platform/calls.h"
 
 int runEntryPoint(const char16_t *commandLine)
 {
     OptionMap options;
     QStringList files;
     const EntryMode mode = parseCommandLine(commandLine, options, files);
-    if (mode == ClockSync)
-        std::exit(syncSystemTime(options));
+    if (mode == ClockSync) {
+        const int status = syncSystemTime(options);
+        platform::calls().endProcess(status);
+        return status; // only when the platform's end of the process came back
+    }
     return startHandOff(handOffRequestFor(mode, options, files)) ? 1 : 0;
 }
 

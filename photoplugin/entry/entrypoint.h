@@ -12,6 +12,7 @@ HandOffRequest handOffRequestFor(EntryMode mode, const OptionMap &options,
                                  const QStringList &files);
 
 // What EntryPoint does with its command line (zero-terminated UTF-16, not null): in the clock
-// mode it ends the process through exit() with the clock status; otherwise it hands off and
-// returns 1 when the launcher was started, 0 when it could not be.
+// mode it ends the process with the clock status (Calls::endProcess) and returns that status
+// should the call come back; otherwise it hands off and returns 1 when the launcher was started,
+// 0 when it could not be.
 int runEntryPoint(const char16_t *commandLine);

@@ -252,7 +252,7 @@ private:
 
     static std::uint64_t trailingBackslashes(std::u16string_view text)
     {
-        std::uint64_t count = 0;
+        std::size_t count = 0;
         while (count < text.size() && text[text.size() - 1 - count] == u'\\')
             ++count;
         return count;

@@ -7,6 +7,7 @@
 #include "platform/moduleinfo.h"
 #include "platform/privilege.h"
 #include "platform/process.h"
+#include "platform/processend.h"
 #include "platform/profile.h"
 #include "platform/systemclock.h"
 #include "platform/wow64directory.h"
@@ -87,6 +88,11 @@ bool Calls::setProcessPrivilege(const std::u16string &name, bool enable)
 bool Calls::setSystemClock(std::int64_t msecsSinceEpoch)
 {
     return native::setSystemClock(msecsSinceEpoch);
+}
+
+void Calls::endProcess(int status)
+{
+    native::endProcess(status);
 }
 
 std::u16string Calls::readProfileString(const std::u16string &section, const std::u16string &key,

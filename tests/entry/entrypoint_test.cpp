@@ -11,6 +11,9 @@
 
 #include <QDir>
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using testsupport::RecordingCalls;
@@ -150,33 +153,43 @@ TEST_F(EntryPointTest, ReturnsOneWhenTheFallbackStarts)
     EXPECT_EQ(received.arguments[4], "/app_id=other");
 }
 
-// The clock mode ends the process: each case runs in a child that exits with the status.
-int clockStatus(const char16_t *commandLine, bool clockSet)
+// The clock mode ends the process with the clock status; the seam records the end instead, so
+// EntryPoint returns that status.
+struct ClockCase
+{
+    const char *name;
+    const char16_t *commandLine;
+    bool clockSet;
+    int status;
+    std::vector<std::string> events;
+};
+
+const std::vector<std::string> kClockChanged = {"privilege on", "clock", "privilege off", "end"};
+
+const ClockCase kClockCases[] = {
+    {"set", u"/syncsystemtime -internettime=5 -localtime=5", true, 0, kClockChanged},
+    {"refused by the system", u"/SYNCSYSTEMTIME /internettime=5 /localtime=5", false, 1,
+     kClockChanged},
+    {"a value missing", u"/syncsystemtime -internettime=5", true, -1, {"end"}},
+    {"files instead of values", u"/syncsystemtime a.jpg", true, -1, {"end"}},
+};
+
+class EntryPointClockMode : public testing::TestWithParam<ClockCase>
+{
+};
+
+TEST_P(EntryPointClockMode, EndsTheProcessWithTheClockStatus)
 {
     RecordingCalls fake;
-    fake.clockResult = clockSet;
+    fake.clockResult = GetParam().clockSet;
     platform::ScopedCalls scoped(fake);
-    callEntryPoint(commandLine);
-    return 100; // not reached
+    EXPECT_EQ(callEntryPoint(GetParam().commandLine), GetParam().status);
+    EXPECT_EQ(fake.endStatuses, std::vector<int>{GetParam().status});
+    EXPECT_EQ(fake.events, GetParam().events);
+    EXPECT_TRUE(fake.starts.empty());
 }
 
-// The refused status -1 as the system gives it to the parent.
-#ifdef _WIN32
-constexpr int kRefusedExitCode = -1;
-#else
-constexpr int kRefusedExitCode = 255;
-#endif
-
-TEST(EntryPointClockMode, EndsTheProcessWithTheClockStatus)
-{
-    EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5 -localtime=5", true),
-                testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(clockStatus(u"/SYNCSYSTEMTIME /internettime=5 /localtime=5", false),
-                testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(clockStatus(u"/syncsystemtime -internettime=5", true),
-                testing::ExitedWithCode(kRefusedExitCode), "");
-    EXPECT_EXIT(clockStatus(u"/syncsystemtime a.jpg", true),
-                testing::ExitedWithCode(kRefusedExitCode), "");
-}
+INSTANTIATE_TEST_SUITE_P(Requests, EntryPointClockMode, testing::ValuesIn(kClockCases),
+                         testsupport::CaseName());
 
 } // namespace

@@ -41,11 +41,13 @@ std::size_t firstChildOfRoot(const std::vector<unsigned char> &bytes, std::uint6
 std::uint64_t sectionHeaderHolding(const std::vector<unsigned char> &bytes,
                                    const VersionResourceLocation &location, std::uint64_t at)
 {
-    const std::uint16_t count = loadU16(&bytes.at(location.peHeader + 6));
+    const std::uint16_t count = loadU16(&bytes.at(static_cast<std::size_t>(location.peHeader + 6)));
     for (std::uint64_t header = location.sectionTable; header < location.sectionTable + 40u * count;
          header += 40) {
-        const std::uint32_t raw = formats::versionlib::loadU32(&bytes.at(header + 16));
-        const std::uint32_t start = formats::versionlib::loadU32(&bytes.at(header + 20));
+        const std::uint32_t raw =
+            formats::versionlib::loadU32(&bytes.at(static_cast<std::size_t>(header + 16)));
+        const std::uint32_t start =
+            formats::versionlib::loadU32(&bytes.at(static_cast<std::size_t>(header + 20)));
         if (at >= start && at - start < raw)
             return header;
     }
@@ -123,12 +125,12 @@ std::vector<CorruptCopy> corruptCopies(const std::vector<unsigned char> &image)
         // version library reads those bytes all the same and finds the whole resource.)
         {"data in the zero-filled tail of its section", false,
          [&](auto &bytes) {
-             const std::uint32_t start =
-                 formats::versionlib::loadU32(&bytes.at(resourceSection + 20));
-             const std::uint32_t raw =
-                 formats::versionlib::loadU32(&bytes.at(resourceSection + 16));
-             const std::uint32_t virtualSize =
-                 formats::versionlib::loadU32(&bytes.at(resourceSection + 8));
+             const std::uint32_t start = formats::versionlib::loadU32(
+                 &bytes.at(static_cast<std::size_t>(resourceSection + 20)));
+             const std::uint32_t raw = formats::versionlib::loadU32(
+                 &bytes.at(static_cast<std::size_t>(resourceSection + 16)));
+             const std::uint32_t virtualSize = formats::versionlib::loadU32(
+                 &bytes.at(static_cast<std::size_t>(resourceSection + 8)));
              put32(bytes, resourceSection + 8, std::max(virtualSize, raw));
              put32(bytes, resourceSection + 16, static_cast<std::uint32_t>(at.data - start));
              put32(bytes, at.resourceSlot + 4,

@@ -13,7 +13,8 @@
 namespace testsupport {
 
 // A platform that records the calls the module makes and answers them as configured. It never
-// sets the machine's clock: setSystemClock only records the time asked for.
+// sets the machine's clock nor ends the process: setSystemClock and endProcess only record the
+// time and the status asked for.
 class RecordingCalls : public platform::Calls
 {
 public:
@@ -72,6 +73,11 @@ public:
         events.push_back("clock");
         return clockResult;
     }
+    void endProcess(int status) override
+    {
+        endStatuses.push_back(status);
+        events.push_back("end");
+    }
 
     // Answers.
     bool startResult = true;
@@ -92,6 +98,7 @@ public:
     std::vector<std::size_t> systemDirectoryCapacities;
     std::vector<Privilege> privileges;
     std::vector<std::int64_t> clockSettings;
+    std::vector<int> endStatuses;
 
 private:
     // As a buffer of capacity code units cuts a text, the terminating zero included.
