@@ -283,7 +283,10 @@ TEST_F(RequestTest, SettingThatLosesCharactersStartsNothingAndOnlyOurLineIsPrint
                   verbose.errors)
             << verbose.errors.join('\n').toStdString();
     }
-    EXPECT_FALSE(started.startedBesides(int(2 * std::size(cases))))
+    // Each case runs the loader twice; the two suites and each case write the setting once.
+    const int settingWrites = 2 + int(std::size(cases));
+    EXPECT_FALSE(started.startedBesides(2 * int(std::size(cases)) +
+                                        settingWrites * programsPerSettingWrite()))
         << "the loader started a process";
     EXPECT_FALSE(QFile::exists(m_record));
 }

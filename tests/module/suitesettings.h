@@ -19,6 +19,10 @@ bool setInstallRootSetting(SettingsScope scope, const QString &value);
 // Windows the registry text "@ByteArray(", the bytes as Latin-1, ")".
 bool setInstallRootBytes(SettingsScope scope, const QByteArray &bytes);
 
+// How many programs one write of the setting starts (and waits for): none on Linux, the
+// registry tool on Windows. A test that counts the processes it starts counts these too.
+int programsPerSettingWrite();
+
 // Where the module reads the setting of a scope, as its messages name it: on Linux the settings
 // file of the temporary home, on Windows the whole registry key that holds the value.
 QString installRootSettingPlace(SettingsScope scope);

@@ -30,3 +30,8 @@ QString installRootSettingPlace(SettingsScope scope)
                      QStringLiteral("torvanel"), QStringLiteral("Office"))
         .fileName();
 }
+
+int programsPerSettingWrite()
+{
+    return 0; // Qt writes the file itself.
+}

@@ -59,3 +59,8 @@ QString installRootSettingPlace(SettingsScope scope)
                                                       : "HKEY_LOCAL_MACHINE") +
            kSuiteKey;
 }
+
+int programsPerSettingWrite()
+{
+    return 1; // The registry tool, once a write.
+}
