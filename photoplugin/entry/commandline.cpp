@@ -18,6 +18,23 @@ bool isPhotoSwitch(std::u16string_view argument)
     return argument == std::u16string_view(u"/photo");
 }
 
+// The length of a zero-terminated text, four characters a step: no character past the
+// terminator is read, and the four tests of a step do not wait on each other.
+std::size_t terminatedLength(const char16_t *text)
+{
+    std::size_t length = 0;
+    for (;; length += 4) {
+        if (text[length] == u'\0')
+            return length;
+        if (text[length + 1] == u'\0')
+            return length + 1;
+        if (text[length + 2] == u'\0')
+            return length + 2;
+        if (text[length + 3] == u'\0')
+            return length + 3;
+    }
+}
+
 } // namespace
 
 EntryMode parseCommandLine(const char16_t *commandLine, OptionMap &options, QStringList &files)
@@ -27,8 +44,8 @@ EntryMode parseCommandLine(const char16_t *commandLine, OptionMap &options, QStr
         return DefaultApp;
     // Every argument of the text, the first one included, without the photo switches. Each one
     // is read where the splitter left it: only the texts kept become a QString.
-    const std::vector<std::u16string> split =
-        platform::calls().splitCommandLine(std::u16string_view(commandLine));
+    const std::vector<std::u16string> split = platform::calls().splitCommandLine(
+        std::u16string_view(commandLine, terminatedLength(commandLine)));
     std::size_t next = 0;
     while (next < split.size() && isPhotoSwitch(split[next]))
         ++next;
