@@ -8,40 +8,54 @@
 
 namespace {
 
-bool isOptionMarker(QChar c)
+bool isOptionMarker(char16_t c)
 {
-    return c == QLatin1Char('-') || c == QLatin1Char('/');
+    return c == u'-' || c == u'/';
 }
 
-// Every argument of the text, the first one included, without the photo switches.
-QStringList workingList(const char16_t *commandLine)
+bool isPhotoSwitch(std::u16string_view argument)
 {
-    QStringList arguments;
-    // An empty text has no arguments; the splitter would answer the executable's path.
-    if (commandLine[0] == u'\0')
-        return arguments;
-    const std::vector<std::u16string> split =
-        platform::calls().splitCommandLine(std::u16string_view(commandLine));
-    arguments.reserve(int(split.size()));
-    for (const std::u16string &argument : split) {
-        QString text = toQString(argument);
-        if (text != QLatin1String("/photo"))
-            arguments.append(std::move(text));
+    return argument == std::u16string_view(u"/photo");
+}
+
+// The length of a zero-terminated text, four characters a step: no character past the
+// terminator is read, and the four tests of a step do not wait on each other.
+std::size_t terminatedLength(const char16_t *text)
+{
+    std::size_t length = 0;
+    for (;; length += 4) {
+        if (text[length] == u'\0')
+            return length;
+        if (text[length + 1] == u'\0')
+            return length + 1;
+        if (text[length + 2] == u'\0')
+            return length + 2;
+        if (text[length + 3] == u'\0')
+            return length + 3;
     }
-    return arguments;
 }
 
 } // namespace
 
 EntryMode parseCommandLine(const char16_t *commandLine, OptionMap &options, QStringList &files)
 {
-    QStringList arguments = workingList(commandLine);
-    if (arguments.isEmpty())
+    // An empty text has no arguments; the splitter would answer the executable's path.
+    if (commandLine[0] == u'\0')
+        return DefaultApp;
+    // Every argument of the text, the first one included, without the photo switches. Each one
+    // is read where the splitter left it: only the texts kept become a QString.
+    const std::vector<std::u16string> split = platform::calls().splitCommandLine(
+        std::u16string_view(commandLine, terminatedLength(commandLine)));
+    std::size_t next = 0;
+    while (next < split.size() && isPhotoSwitch(split[next]))
+        ++next;
+    if (next == split.size())
         return DefaultApp;
 
     EntryMode mode = DefaultApp;
-    if (arguments.first().startsWith(QLatin1Char('/'))) {
-        const QString word = arguments.takeFirst().mid(1);
+    if (!split[next].empty() && split[next].front() == u'/') {
+        const QString word = toQString(std::u16string_view(split[next]).substr(1));
+        ++next;
         if (word.compare(QLatin1String("syncsystemtime"), Qt::CaseInsensitive) == 0) {
             mode = ClockSync;
         } else {
@@ -50,17 +64,21 @@ EntryMode parseCommandLine(const char16_t *commandLine, OptionMap &options, QStr
         }
     }
 
-    files.reserve(files.size() + arguments.size());
-    for (const QString &argument : qAsConst(arguments)) {
-        if (argument.isEmpty() || !isOptionMarker(argument.at(0))) {
-            files.append(argument);
+    files.reserve(files.size() + int(split.size() - next));
+    for (; next < split.size(); ++next) {
+        const std::u16string_view argument(split[next]);
+        if (isPhotoSwitch(argument))
+            continue;
+        if (argument.empty() || !isOptionMarker(argument.front())) {
+            files.append(toQString(argument));
             continue;
         }
         // The key is everything between the marker and the first "=", at least one character;
         // anything else that starts with a marker is dropped.
-        const int equals = argument.indexOf(QLatin1Char('='));
-        if (equals >= 2)
-            options.insert(argument.mid(1, equals - 1), argument.mid(equals + 1));
+        const std::size_t equals = argument.find(u'=');
+        if (equals != std::u16string_view::npos && equals >= 2)
+            options.insert(toQString(argument.substr(1, equals - 1)),
+                           toQString(argument.substr(equals + 1)));
     }
     return mode;
 }

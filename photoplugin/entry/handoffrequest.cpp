@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <cstring>
+
 QString handOffPayload(const HandOffRequest &request)
 {
     // Appended in place: the file text may be long, and each "+" would copy it again.
@@ -28,12 +30,30 @@ QString handOffPayload(const HandOffRequest &request)
 
 namespace {
 
+// Base64's two characters for each 12 bits, so that a group of three bytes is written as two
+// pairs.
+struct Base64Pairs
+{
+    char16_t pair[4096][2];
+};
+
+constexpr Base64Pairs base64Pairs()
+{
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    Base64Pairs pairs{};
+    for (unsigned bits = 0; bits < 4096; ++bits) {
+        pairs.pair[bits][0] = char16_t(alphabet[bits >> 6]);
+        pairs.pair[bits][1] = char16_t(alphabet[bits & 63]);
+    }
+    return pairs;
+}
+
+constexpr Base64Pairs kBase64Pairs = base64Pairs();
+
 // Appends bytes in standard Base64 with padding, written straight into the text: no encoded
 // byte array and no second conversion of it to text.
 void appendBase64(QString &out, const QByteArray &bytes)
 {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
     const int size = bytes.size();
     const int start = out.size();
@@ -42,19 +62,59 @@ void appendBase64(QString &out, const QByteArray &bytes)
     int i = 0;
     for (; i + 3 <= size; i += 3, to += 4) {
         const unsigned group = unsigned(in[i]) << 16 | unsigned(in[i + 1]) << 8 | in[i + 2];
-        to[0] = QLatin1Char(kAlphabet[group >> 18]);
-        to[1] = QLatin1Char(kAlphabet[group >> 12 & 63]);
-        to[2] = QLatin1Char(kAlphabet[group >> 6 & 63]);
-        to[3] = QLatin1Char(kAlphabet[group & 63]);
+        std::memcpy(static_cast<void *>(to), kBase64Pairs.pair[group >> 12], 4);
+        std::memcpy(static_cast<void *>(to + 2), kBase64Pairs.pair[group & 4095], 4);
     }
     if (i < size) {
         const bool two = i + 1 < size;
         const unsigned group = unsigned(in[i]) << 16 | (two ? unsigned(in[i + 1]) << 8 : 0u);
-        to[0] = QLatin1Char(kAlphabet[group >> 18]);
-        to[1] = QLatin1Char(kAlphabet[group >> 12 & 63]);
-        to[2] = two ? QLatin1Char(kAlphabet[group >> 6 & 63]) : QLatin1Char('=');
+        const char16_t *high = kBase64Pairs.pair[group >> 12];
+        to[0] = QChar(high[0]);
+        to[1] = QChar(high[1]);
+        to[2] = two ? QChar(kBase64Pairs.pair[group & 4095][0]) : QLatin1Char('=');
         to[3] = QLatin1Char('=');
     }
+}
+
+// Appends the text as UTF-8: ASCII text is narrowed in place, any other goes through Qt's
+// conversion.
+void appendUtf8(QByteArray &out, const QString &text)
+{
+    const ushort *units = text.utf16();
+    const int size = text.size();
+    ushort all = 0;
+    for (int i = 0; i < size; ++i)
+        all |= units[i];
+    if (all >= 0x80) {
+        out += text.toUtf8();
+        return;
+    }
+    const int start = out.size();
+    out.resize(start + size);
+    char *to = out.data() + start;
+    for (int i = 0; i < size; ++i)
+        to[i] = char(units[i]);
+}
+
+// The payload (handOffPayload) as UTF-8, written piece by piece into one buffer: no payload
+// text in between. The pieces between the values are ASCII, so no character spans two pieces.
+QByteArray handOffPayloadUtf8(const HandOffRequest &request)
+{
+    QByteArray payload;
+    payload.reserve(8 + request.file.size() + 9 + request.action.size() + 14 +
+                    request.photoToken.size());
+    payload += "\"/file=";
+    appendUtf8(payload, request.file);
+    payload += '"';
+    if (!request.action.isEmpty()) {
+        payload += " /action=";
+        appendUtf8(payload, request.action);
+    }
+    if (!request.photoToken.isEmpty()) {
+        payload += " /photo_token=";
+        appendUtf8(payload, request.photoToken);
+    }
+    return payload;
 }
 
 } // namespace
@@ -62,7 +122,7 @@ void appendBase64(QString &out, const QByteArray &bytes)
 QString encodedHandOffPayload(const HandOffRequest &request)
 {
     QString encoded;
-    appendBase64(encoded, handOffPayload(request).toUtf8());
+    appendBase64(encoded, handOffPayloadUtf8(request));
     return encoded;
 }
 
@@ -74,7 +134,7 @@ QString handOffSourceTag(const QString &src, bool photoHost)
 QStringList launcherArguments(const HandOffRequest &request, bool photoHost)
 {
     QString parameters = QStringLiteral("/app_params=");
-    appendBase64(parameters, handOffPayload(request).toUtf8());
+    appendBase64(parameters, handOffPayloadUtf8(request));
     // arg() would scan the inserted text for further markers; plain concatenation does not.
     return {QStringLiteral("Run"),
             QStringLiteral("/InstanceId=JuxCloudSvr"),

@@ -97,6 +97,24 @@ TEST(HandOff, EncodedPayloadIsTheBase64OfItsUtf8)
     }
 }
 
+// Each value is converted on its own: non-ASCII text in any of them, and lone surrogates at
+// their edges, give the same bytes as Qt's conversion of the whole payload.
+TEST(HandOff, EncodedPayloadConvertsEveryValueAsTheWholePayload)
+{
+    const QString high(QChar(0xd83d));
+    const QString low(QChar(0xde00));
+    const HandOffRequest requests[] = {
+        {{}, {}, "a" + high, "open", "T1"},
+        {{}, {}, low + "a", high, low},
+        {{}, {}, "a", QString::fromUtf16(u"\u00e9dit"), QString::fromUtf16(u"\U0001F600")},
+        {{}, {}, high + low, {}, "T" + high},
+    };
+    for (const HandOffRequest &request : requests)
+        EXPECT_EQ(encodedHandOffPayload(request),
+                  QString::fromLatin1(handOffPayload(request).toUtf8().toBase64()))
+            << request.file.toStdString();
+}
+
 // The payload read back as the applications read it: as one whole command line (no program
 // name in front), split by the Windows rules, ours and the system's (CommandLineToArgvW in the
 // Windows build). Its first argument is taken verbatim up to the next double quote, so "/file="
