@@ -46,16 +46,7 @@ echo "== Windows build (mingw-w64, i686, Qt in $qt_prefix) and tests under wine"
 configure build-windows -DPHOTOPLUGIN_SIGN_CERTIFICATE="$signing/certificate.pem" \
     -DPHOTOPLUGIN_SIGN_KEY="$signing/key.pem"
 cmake --build build-windows -j "$jobs"
-# One wine server serves the tests' prefix throughout, so that no test program starts just as an
-# idle server is ending (its connection would be reset). The prefix is made first, as any test
-# would make it; wine sets a clock in the calling program, never in the server.
-wine_prefix=$PWD/build-windows/wineprefix
-cmake/wine-run.sh "$wine_prefix" cmd /c rem >/dev/null 2>&1
-WINEPREFIX=$wine_prefix wineserver -p
-trap 'WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
-WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
-trap - EXIT
 bash scripts/package-windows.sh build-windows
 
 echo "== the Windows ZIP unpacked"
