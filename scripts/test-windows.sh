@@ -46,7 +46,9 @@ echo "== Windows build (mingw-w64, i686, Qt in $qt_prefix) and tests under wine"
 configure build-windows -DPHOTOPLUGIN_SIGN_CERTIFICATE="$signing/certificate.pem" \
     -DPHOTOPLUGIN_SIGN_KEY="$signing/key.pem"
 cmake --build build-windows -j "$jobs"
-ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
+# Under wine a test program now and then crashes as it ends, after its case passed (each case is a
+# program run of its own, some 860 of them): a failed case gets one more run, and both runs show.
+ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
 bash scripts/package-windows.sh build-windows
 
 echo "== the Windows ZIP unpacked"
