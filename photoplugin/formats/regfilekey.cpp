@@ -335,14 +335,7 @@ bool readHeaderLine(ChunkLines &lines, Format &format)
         text =
             utf8ToUtf16(std::string_view(tail.start()).substr(0, std::size_t(tail.contentEnd())));
     }
-    const std::u16string_view header = regfile::detail::trimRight(text);
-    if (header == u"Windows Registry Editor Version 5.00")
-        format = Format::Version5;
-    else if (header == u"REGEDIT4")
-        format = Format::Regedit4;
-    else
-        return false;
-    return true;
+    return regfile::detail::headerFormat(text, format);
 }
 
 } // namespace

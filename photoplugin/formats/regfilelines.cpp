@@ -281,12 +281,9 @@ bool parseValueLine(std::u16string_view text, Format format, ValueLine &line)
     return parseData(trimRight(trimLeft(rest.substr(1))), format, line);
 }
 
-bool readHeader(Lines &lines, Format &format)
+bool headerFormat(std::u16string_view line, Format &format)
 {
-    std::u16string_view first;
-    if (!lines.next(first))
-        return false;
-    const std::u16string_view header = trimRight(first);
+    const std::u16string_view header = trimRight(line);
     if (header == u"Windows Registry Editor Version 5.00")
         format = Format::Version5;
     else if (header == u"REGEDIT4")
@@ -294,6 +291,12 @@ bool readHeader(Lines &lines, Format &format)
     else
         return false;
     return true;
+}
+
+bool readHeader(Lines &lines, Format &format)
+{
+    std::u16string_view first;
+    return lines.next(first) && headerFormat(first, format);
 }
 
 std::u16string_view valueLineText(std::u16string_view line, Lines &lines, std::u16string &joined)

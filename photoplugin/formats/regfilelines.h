@@ -50,6 +50,9 @@ enum class Format
     Version5
 };
 
+// The format a header line names (blanks after it allowed); false for any other line.
+bool headerFormat(std::u16string_view line, Format &format);
+
 // Reads the header line; false when the file starts with neither header.
 bool readHeader(Lines &lines, Format &format);
 
