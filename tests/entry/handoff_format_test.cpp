@@ -152,7 +152,8 @@ TEST(HandOff, PayloadSplitsAsAWholeLineBackIntoTheFileText)
                 expected << "/photo_token=" + tail.token;
             EXPECT_EQ(asList(formats::splitWindowsCommandLine(line)), expected)
                 << file.toStdString();
-            EXPECT_EQ(asList(platform::native::splitCommandLine(line)), expected) << file.toStdString();
+            EXPECT_EQ(asList(platform::native::splitCommandLine(line)), expected)
+                << file.toStdString();
         }
     }
 }

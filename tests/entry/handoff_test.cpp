@@ -195,8 +195,7 @@ TEST_P(StartTest, LauncherLineStartsUpToTheLimitAndNothingOverIt)
         HandOffRequest request{"photo2pdf", {}, QString(row.fileLength, 'f'), {}, {}};
         if (row.lineLength)
             request.src =
-                QString(
-                    int(row.lineLength) - int(planHandOff(request).commandLine->size()), 's');
+                QString(int(row.lineLength) - int(planHandOff(request).commandLine->size()), 's');
         const HandOffPlan plan = planHandOff(request);
         if (row.lineLength) {
             EXPECT_EQ(std::size_t(plan.commandLine->size()), row.lineLength);

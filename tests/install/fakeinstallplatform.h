@@ -47,8 +47,8 @@ public:
     std::set<std::u16string> files;
     std::vector<Process> processes;
     bool listFails = false;
-    std::optional<std::uint32_t> ownSession = kOwnSession;           // none: it cannot be read
-    formats::Win32Error threadTokenError = formats::kErrorNoToken;   // success: impersonating
+    std::optional<std::uint32_t> ownSession = kOwnSession;         // none: it cannot be read
+    formats::Win32Error threadTokenError = formats::kErrorNoToken; // success: impersonating
     bool ownTokenOpens = true;
     bool tokenUserFails = false;
     formats::Win32Error impersonateError = formats::kErrorSuccess;

@@ -6,10 +6,10 @@
 // It uses no Qt: a copy of it runs without any library beside it.
 #include "standin.h"
 
+#include "formats/utf.h"
 #include "install/base64.h"
 #include "platform/processtable.h"
 #include "platform/programarguments.h"
-#include "formats/utf.h"
 
 #include <cstdint>
 #include <cstdio>

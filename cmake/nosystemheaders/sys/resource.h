@@ -1,1 +1,1 @@
-#error "this folder's code includes no header of an operating system: it reaches the system through photoplugin/platform/"
+#error "no header of an operating system here: this code reaches the system through platform/"
