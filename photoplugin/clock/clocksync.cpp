@@ -1,7 +1,6 @@
 #include "clock/clocksync.h"
 
 #include "platform/calls.h"
-#include "platform/systemclock.h"
 
 #include <QDateTime>
 
@@ -76,7 +75,7 @@ std::optional<std::int64_t> clockTarget(const OptionMap &options, qint64 now)
 QString clockTargetProblem(const OptionMap &options, qint64 now)
 {
     const std::optional<std::int64_t> target = clockTarget(options, now);
-    const std::int64_t latest = platform::native::latestSystemClockMsecs();
+    const std::int64_t latest = platform::calls().latestSystemClockMsecs();
     if (!target || (*target >= 0 && *target <= latest))
         return {};
     return QLatin1String("the target time ") + QString::number(*target) +

@@ -90,6 +90,11 @@ bool Calls::setSystemClock(std::int64_t msecsSinceEpoch)
     return native::setSystemClock(msecsSinceEpoch);
 }
 
+std::int64_t Calls::latestSystemClockMsecs()
+{
+    return native::latestSystemClockMsecs();
+}
+
 void Calls::endProcess(int status)
 {
     native::endProcess(status);

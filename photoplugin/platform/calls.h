@@ -41,6 +41,8 @@ public:
     virtual std::u16string systemDirectory(std::size_t capacity);
     virtual bool setProcessPrivilege(const std::u16string &name, bool enable);
     virtual bool setSystemClock(std::int64_t msecsSinceEpoch);
+    // The latest time the system's clock takes: native::latestSystemClockMsecs (systemclock.h).
+    virtual std::int64_t latestSystemClockMsecs();
     // Ends the process with status (native::endProcess, processend.h). The default never
     // returns; a replacement that does lets its caller go on as after any other call.
     virtual void endProcess(int status);
